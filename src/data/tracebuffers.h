@@ -1,0 +1,45 @@
+// The current trace as the readers hold it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarnell {
+
+// Header word numbers the viewer reads (1-based, as trhead indexes them).
+namespace word {
+inline constexpr int kDataType = 1;
+inline constexpr int kTraceCount = 2;
+inline constexpr int kKey1Word = 3;   // data type 3: header word of the gather key
+inline constexpr int kKey2Word = 4;   // data type 3: header word of the trace number
+inline constexpr int kFieldFile = 6;
+inline constexpr int kRawTrace = 8;
+inline constexpr int kCdp = 12;
+inline constexpr int kCdpTrace = 14;
+inline constexpr int kTraceId = 15;   // 2 = dead trace, 9 = panel marker
+inline constexpr int kFirstTime = 55; // ms of the first sample
+inline constexpr int kSamples = 58;
+inline constexpr int kInterval = 59;  // microseconds
+inline constexpr int kEncoding = 60;  // 21930 = float samples
+inline constexpr int kEndOfGather = 88;
+inline constexpr int kSsn = 92;
+inline constexpr int kHistLength = 93;
+}  // namespace word
+
+inline constexpr int16_t kFloatMarker = 21930;  // 0x55AA
+inline constexpr int kHeaderBytes = 240;
+inline constexpr int kHistNameOffset = 186;
+
+struct TraceBuffers {
+  // trhead[1..120] = header words; element 0 is never written and stays 0.
+  std::array<int16_t, 121> trhead{};
+  // trdata[1..n] = samples as floats; sized 0..nsamp+1 at open.
+  std::vector<float> trdata = std::vector<float>(2, 0.0f);
+  // intdata[1..n] = raw 16-bit samples of the current trace.
+  std::vector<int16_t> intdata = std::vector<int16_t>(1, 0);
+  float tracebytes = 0;      // byte length of the current sample block
+  bool float32flag = false;  // current trace has float samples
+};
+
+}  // namespace tarnell

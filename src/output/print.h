@@ -1,0 +1,12 @@
+// File > Print and the forced pixel-by-pixel print.
+#pragma once
+
+namespace tarnell {
+
+struct Viewer;
+class Picture;
+
+void fileprint(Viewer& v);
+void forcedprint(Viewer& v, Picture& picture);
+
+}  // namespace tarnell

@@ -1,0 +1,41 @@
+// The plot state: what the gather plot keeps between and during plots.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tarnell {
+
+struct PlotState {
+  int64_t gatherpos = 0;     // file offset where the current plot began reading
+  float picwidth = 0;        // width of Picture1 after sizing
+  int16_t tracecount = 0;    // trace column counter
+  int16_t tracesplotted = 0; // traces processed in this plot
+  int16_t labelwidth = 50;   // text width of "99999"
+  int16_t firstslotx = 0;    // x of trace column 0
+  int16_t headerheight = 50; // annotation band above the first data row
+  float tracex = 0;          // x of the current trace's zero line
+  int32_t rowspertrace = 0;  // image rows of the whole trace; the end row during a plot
+  float usperrow = 0;        // microseconds of record time per image row
+  int16_t batchcontinue = 0; // this batch page continues the previous one
+  // Kept with the main window.
+  std::vector<int32_t> tracerows = std::vector<int32_t>(2, 0);  // 0..nrows
+  int16_t overlapslots = 0;
+  int16_t overlappass = 0;
+  bool overlaprun = false;
+  int64_t nextgatherpos = -1;
+  int64_t overlappos = -1;
+  // Working values of the last plot, kept for tests and the renderer.
+  int32_t startrow = 0;
+  int32_t endrow = 0;
+  int32_t nrows = 0;
+  int16_t clipamp = 0;
+  int16_t slotsfit = 0;
+  int16_t labelevery = 5;
+  double samplesperrow = 1;
+  int32_t readresult = 0;
+  bool quiet = false;        // the plot error handler does not repeat its message
+  bool running = false;      // a plot is running (Next disabled)
+};
+
+}  // namespace tarnell

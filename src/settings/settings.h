@@ -1,0 +1,22 @@
+// Reading and writing the settings file "Tarnell.ini" and measuring the
+// reference device.
+#pragma once
+
+#include <string>
+
+namespace tarnell {
+
+struct Viewer;
+
+// The main window load's settings work: defaults, colours from Picture1, the
+// file in the start directory with its messages, the two checks, measuring.
+void readsettings(Viewer& v);
+// Writes the 22 lines into the start directory; false when the file could not
+// be written (the file routines have shown their messages).
+bool writesettings(Viewer& v);
+// The 22 lines exactly as written.
+std::string settingstext(const Viewer& v);
+// Fills dpix, dpi, devwidth, devheight from the device outdevice names.
+void measuredevice(Viewer& v);
+
+}  // namespace tarnell

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: once normally, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+tarnell_install clang libclang-rt-14-dev
+export QT_QPA_PLATFORM=offscreen
+export TARNELL_NO_SINGLE_INSTANCE=1
+
+echo "== build and test"
+tarnell_build build
+ctest --test-dir build --output-on-failure -j "$(tarnell_jobs)" --timeout 300
+
+echo "== build and test with sanitizers"
+tarnell_build build-asan -DTARNELL_SANITIZE=ON
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$(tarnell_jobs)" --timeout 600
+
+if [ -x scripts/fuzz-short.sh ]; then
+  echo "== short fuzz runs"
+  scripts/fuzz-short.sh
+fi
