@@ -4,6 +4,4 @@ namespace tarnell {
 int32_t hreed(void*, int32_t, int32_t) { return 0; }
 int16_t bufmoverf(const int16_t*, char*, float) { return 0; }
 float maxfinder(const float*, int32_t) { return 0; }
-int32_t normaltot(const float*, int32_t*, double, int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float) { return 0; }
-int32_t rapidpaintint(const int32_t*, DeviceContext*, int32_t, int32_t, int32_t, int32_t, float) { return 0; }
 }  // namespace tarnell
