@@ -1,0 +1,10 @@
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(Forms, AWidgetCanBeCreatedOffscreen) {
+  QWidget w;
+  w.resize(100, 50);
+  w.show();
+  EXPECT_TRUE(w.isVisible());
+}
