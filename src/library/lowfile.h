@@ -1,10 +1,20 @@
 // Low-level file handles: open, seek, read, close by handle number.
 //
-// A handle is a small positive number naming an open POSIX file with its own
-// read buffer, so that reading header after header does not cost a system call
-// per header. A file that shrinks while it is open simply reads as its end.
-// Failures come back as -1 (open, seek, close) or 0 / -1 (read); lasterror()
-// tells the POSIX errno of the last failure.
+// A handle is a small positive number (never 0) naming a file opened
+// read-only, with its own 64 KiB read buffer, so that reading header after
+// header, or a header-only scan that seeks forward past each sample block,
+// costs a memory copy per read and not a system call: a seek only moves the
+// handle's position, and a read is served from the buffer when the position
+// lies in it. Reads go through pread, never a memory map, so a file that
+// shrinks while it is open simply reads as its end (bytes already in the
+// buffer are served until the position leaves it; a backward seek drops the
+// buffer, so re-reading a position always asks the file again).
+//
+// Failures come back as -1 (open, seek, close, a read on a bad handle), and
+// lasterror() tells the POSIX errno of the last failure (EBADF for a handle
+// that is not open, EINVAL for a seek before the start). The table is
+// process-wide, like the system's own, and meant for the one thread the
+// program has.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +25,20 @@ namespace tarnell {
 // Open flags (the low bits are the access, 0x40 = read access, others may share).
 inline constexpr int32_t kOpenReadShared = 64;
 
-// Opens path read-only (the only access the viewer needs); -1 on failure.
+// Opens path read-only (the only access the viewer needs; the flags are
+// accepted for their meaning and do not change that); the handle, or -1.
+// A folder cannot be opened (EISDIR).
 int32_t lopen(const std::string& path, int32_t flags);
 // Closes the handle; 0 on success, -1 when the handle is not open.
 int32_t lclose(int32_t handle);
 // Moves the position: origin 0 = from the start, 1 = from the current position,
-// 2 = from the end. Returns the new position, or -1.
+// 2 = from the end. Returns the new position, or -1 (bad handle, bad origin,
+// or a position before the start; the position is then unchanged). A position
+// past the end is allowed and reads as the end.
 int64_t llseek(int32_t handle, int64_t offset, int origin);
-// Reads up to count bytes at the current position; the number read (0 at the
-// end of the file), or -1 on an error or a bad handle.
+// Reads up to count bytes at the current position and advances past them;
+// the number read (less than count only at the end of the file, 0 there), or
+// -1 on an error or a bad handle.
 int64_t lread(int32_t handle, void* buffer, int64_t count);
 // POSIX errno of the last failed call.
 int lasterror();
