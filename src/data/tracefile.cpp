@@ -1,8 +1,118 @@
-// Placeholder until the trace reader lands.
 #include "data/tracefile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "library/lowfile.h"
+#include "library/proclib.h"
+
 namespace tarnell {
-int32_t readtraceheader(TraceBuffers&, int32_t) { return 0; }
-void settraceformat(TraceBuffers&) {}
-SampleResult readtracesamples(TraceBuffers&, int32_t) { return {}; }
+namespace {
+
+// The file position (the handle's own, no system call).
+int64_t position(int32_t handle) { return llseek(handle, 0, 1); }
+
+// Turns n little-endian 32-bit floats, read in place, into host floats.
+void hostfloats(float* p, int64_t n) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int64_t i = 0; i < n; ++i) {
+      uint32_t u;
+      std::memcpy(&u, p + i, 4);
+      u = __builtin_bswap32(u);
+      std::memcpy(p + i, &u, 4);
+    }
+  } else {
+    (void)p, (void)n;
+  }
+}
+
+// Turns n little-endian 16-bit integers, read in place, into host integers.
+void hostwords(int16_t* p, int64_t n) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int64_t i = 0; i < n; ++i) p[i] = leword(reinterpret_cast<const unsigned char*>(p + i));
+  } else {
+    (void)p, (void)n;
+  }
+}
+
+// Reads count bytes of samples of `unit` bytes each into dest; on a short
+// read every sample not read whole is zeroed. Returns the hreed result.
+int32_t readblock(int32_t handle, unsigned char* dest, int64_t count, int unit) {
+  const int64_t before = position(handle);
+  const int32_t r = hreed(dest, handle, static_cast<int32_t>(count));
+  if (r <= 0) {
+    int64_t got = r < 0 ? 0 : std::clamp<int64_t>(position(handle) - before, 0, count);
+    got -= got % unit;
+    std::memset(dest + got, 0, static_cast<size_t>(count - got));
+  }
+  return r;
+}
+
+// Reads and drops count bytes (the part of a trace that does not fit).
+int32_t dropbytes(int32_t handle, int64_t count) {
+  unsigned char scratch[4096];
+  int32_t r = 1;
+  while (count > 0 && r > 0) {
+    const int64_t n = std::min<int64_t>(count, sizeof scratch);
+    r = hreed(scratch, handle, static_cast<int32_t>(n));
+    count -= n;
+  }
+  return r;
+}
+
+// The worse of two read results: an error before an end of file before data.
+int32_t worse(int32_t a, int32_t b) {
+  if (a < 0 || b < 0) return -1;
+  return (a == 0 || b == 0) ? 0 : a;
+}
+
+}  // namespace
+
+int32_t readtraceheader(TraceBuffers& b, int32_t handle) {
+  unsigned char raw[kHeaderBytes];
+  const int32_t r = hreed(raw, handle, kHeaderBytes);
+  if (r <= 0) return r;
+  for (int k = 1; k <= 120; ++k) b.trhead[k] = leword(raw + 2 * (k - 1));
+  return r;
+}
+
+void settraceformat(TraceBuffers& b) {
+  const int32_t n = b.trhead[word::kSamples];
+  b.float32flag = b.trhead[word::kEncoding] == kFloatMarker;
+  b.tracebytes = static_cast<float>(n * (b.float32flag ? 4 : 2));
+}
+
+SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
+  SampleResult res;
+  const int64_t n = b.trhead[word::kSamples];
+  if (n <= 0) return res;
+  if (b.trdata.size() < 2) b.trdata.resize(2, 0.0f);
+  const int64_t room = static_cast<int64_t>(b.trdata.size()) - 1;  // trdata[1..size-1]
+  const int64_t keep = std::min(n, room);
+  res.cut = n > room;
+  float* out = b.trdata.data() + 1;
+
+  if (b.float32flag) {
+    res.readresult = readblock(handle, reinterpret_cast<unsigned char*>(out), keep * 4, 4);
+    hostfloats(out, keep);
+    if (res.cut && res.readresult > 0) res.readresult = worse(res.readresult, dropbytes(handle, (n - keep) * 4));
+  } else {
+    b.intdata.resize(static_cast<size_t>(n) + 1);
+    int16_t* in = b.intdata.data() + 1;
+    res.readresult = readblock(handle, reinterpret_cast<unsigned char*>(in), n * 2, 2);
+    hostwords(in, n);
+    for (int64_t k = 0; k < keep; ++k) out[k] = static_cast<float>(in[k]);
+  }
+  std::fill(out + keep, out + room, 0.0f);
+  return res;
+}
+
+int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) {
+  const int64_t block = b.tracebytes > 0 ? static_cast<int64_t>(b.tracebytes) : 0;
+  return llseek(handle, p + kHeaderBytes + block, 0);
+}
+
 void dimtrdata(TraceBuffers& b, int nsamp) { b.trdata.assign(nsamp > 0 ? nsamp + 2 : 2, 0.0f); }
+
 }  // namespace tarnell

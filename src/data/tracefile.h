@@ -3,8 +3,20 @@
 // A data file is a run of trace records: a 240-byte header of 120 little-endian
 // 16-bit words, then the sample block that header sizes (word 58 samples,
 // float when word 60 = 21930, else 16-bit). Every header word is decoded
-// little-endian whatever the host. On a failed or short read the buffers hold
-// what was read and the caller treats the result 0 as the end of the file.
+// little-endian whatever the host.
+//
+// One trace, as every reader does it:
+//   if (readtraceheader(b, h) <= 0) -> end of the file
+//   settraceformat(b); if (b.tracebytes < 2) -> end of the pass (file stands after the header)
+//   readtracesamples(b, h)           -> samples in trdata[1..word 58]
+//   b.trhead[88] == 1                -> the trace ends its gather
+// Skipping the samples instead: skiptrace(b, h, p) with p the position before the header.
+// Rewinding: llseek(h, 0, 0).
+//
+// A record cut short by the end of the file is never decoded from stale
+// bytes: a header cut short leaves trhead as it was and reads as the end of
+// the file; a sample block cut short keeps the samples it got, has the
+// missing ones zeroed, and reads as the end of the file (result 0).
 #pragma once
 
 #include <cstdint>
@@ -19,21 +31,31 @@ inline int16_t leword(const unsigned char* p) {
 }
 
 // Reads the next 240-byte header into trhead[1..120]. Returns the read result:
-// > 0 read, 0 end of file (also a header cut short).
+// > 0 read, 0 end of file (also a header cut short, which leaves trhead as it
+// was), -1 a bad handle.
 int32_t readtraceheader(TraceBuffers& b, int32_t handle);
 
 // Sets float32flag and tracebytes from the header in trhead (words 60 and 58).
+// A word 58 of 0 or less gives tracebytes < 2: the samples are not to be read.
 void settraceformat(TraceBuffers& b);
 
 // Result of reading one sample block.
 struct SampleResult {
-  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed)
+  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed), -1 bad handle
   bool cut = false;        // the trace has more samples than trdata holds: cut to fit
 };
 
-// Reads the sample block of the header in hand into trdata[1..] (16-bit
-// samples through intdata). Never writes past trdata.
+// Reads the sample block of the header in hand (call it only when tracebytes
+// >= 2) into trdata[1..word 58]; 16-bit samples go through intdata, resized to
+// 0..word 58 keeping its contents. Never writes past trdata: a longer trace
+// is read whole and only what fits (trdata[1..size-1]) is kept, with cut set.
+// A trace shorter than trdata leaves zeros after its last sample, never the
+// samples of an earlier trace.
 SampleResult readtracesamples(TraceBuffers& b, int32_t handle);
+
+// Skips the samples of the header just read at position p (the position
+// before the header): seeks to p + 240 + tracebytes. The new position, or -1.
+int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p);
 
 // Sizes trdata to 0..nsamp+1 (done at open).
 void dimtrdata(TraceBuffers& b, int nsamp);
