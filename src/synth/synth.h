@@ -1,5 +1,40 @@
 // The synthetic data generator: realistic, reproducible data files of every
 // data type for the demo, the tests and the benchmarks.
+//
+// What a file holds, by kind (header words numbered 1..120):
+//   Raw      data type 0: `gathers` shot records of `traces` channels; word 92
+//            the shot sequence number (gather key), word 6 the field file
+//            number, word 8 the channel; a direct arrival and a refracted
+//            first break over hyperbolic reflections, quiet above the first break.
+//   Cdp      data type 1: `gathers` CDP gathers of `traces` traces; word 12 the
+//            CDP number, word 14 the trace number; offset grows with the trace
+//            number, reflections with hyperbolic moveout under a mute line
+//            that reaches deeper with offset.
+//   Stack    data type 2: one stacked section of `traces` traces, one per CDP
+//            (`gathers` is not used); word 12 the CDP number, gently folded
+//            reflectors. Word 88 = 1 only on the last trace: the section is a
+//            single record, so a gather-wise reader sees the line, not
+//            thousands of one-trace gathers.
+//   Special  data type 3: words 3 and 4 name the key words 6 and 8; `gathers`
+//            receiver gathers keyed by word 6, traces numbered by word 8.
+//   Velscan  data type 4: `gathers` panels, each a panel-marker trace (word 15
+//            = 9, zero samples) followed by `traces` constant-velocity stacks
+//            from slow to fast; word 12 the CDP of the panel on every trace.
+// Every file: word 1 the data type, word 2 the traces per gather, word 15 = 1
+// for live traces and 2 for the few dead ones (zero samples), word 55 = 0,
+// word 58 the samples, word 59 the interval, word 60 = 21930 for float samples
+// or 0 for 16-bit ones, word 88 = 1 on the last trace of each gather. Key
+// numbers wrap within 1..32767 in very large files.
+//
+// The samples are Ricker wavelets (25 Hz) at a handful of reflectors at
+// increasing times with alternating polarity and decaying amplitude (the
+// strongest about 1000; 16-bit samples are scaled by 20 and limited to
+// +-32767), plus a little noise from a small PRNG of our own seeded by `seed`:
+// the same options always give the same bytes.
+//
+// With `history` a processing-history text file (CR LF lines) is written
+// beside the data file and named in the first header: word 93 the name's
+// length and bytes 186.. the file name alone (historyname()).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +47,26 @@ enum class Kind { Raw, Cdp, Stack, Special, Velscan };
 struct Options {
   Kind kind = Kind::Cdp;
   int gathers = 10;
-  int traces = 48;        // traces per gather (per section for stacked data)
-  int samples = 1000;
-  int interval = 2000;    // microseconds
+  int traces = 48;        // traces per gather (per panel; the whole section for stacked data)
+  int samples = 1000;     // 1..32767
+  int interval = 2000;    // microseconds, 1..32767
   bool int16 = false;     // 16-bit samples instead of float
   uint32_t seed = 1;
   bool history = false;   // also write a processing-history file beside the data
+  int64_t padto = 0;      // when larger than the data, extend the file (sparsely) with zero bytes to this size
 };
 
 // Writes the data file (and the history file); false with a reason on failure.
 bool write(const Options& o, const std::string& path, std::string* reason = nullptr);
+
+// Trace records the options make (markers included).
+int64_t tracecount(const Options& o);
+
+// The history file's name for the data file at path: its file name and ".hist",
+// kept to the 54 bytes the header holds.
+std::string historyname(const std::string& path);
+
+// The kind named by text ("raw", "cdp", "stack", "special", "velscan").
+bool parsekind(const std::string& text, Kind* kind);
 
 }  // namespace tarnell::synth
