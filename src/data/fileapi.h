@@ -1,5 +1,14 @@
 // The file routines: opening files in five modes with recovery by asking the
 // user, the overwrite/create question, and file error messages.
+//
+// Contract: nothing here throws. Failures come back as the results below;
+// every message is built in v.msgtext and shown through the platform. Paths
+// are byte strings passed to the system unchanged.
+//
+// A file opened in mode 1 is written to a temporary file in the same folder;
+// rtclose puts it in place of the named file only when every write, the flush
+// to disk and the rename succeeded. A failed or interrupted write therefore
+// leaves the earlier file as it was.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +26,11 @@ int32_t fileopener(Viewer& v, const std::string& name, int32_t mode);
 int16_t filecheck(Viewer& v, const std::string& name, int16_t& mode);
 // Shows the message of a file error number; the recovery code 0..3.
 int16_t fileerrors(Viewer& v, int16_t errnum);
-// The file error number for a POSIX errno (0 = none of the table's).
+// Reports a POSIX error through fileerrors (its number, the system's
+// description); the recovery code.
+int16_t reportfileerror(Viewer& v, int posixerrno);
+// The file error number for a POSIX errno: 0 for 0, 70 for a denied access
+// (which has no message), 75 for an errno that the map does not name.
 int16_t errnumber(int posixerrno);
 // The system's description of a file error number.
 std::string errdescription(int16_t errnum);
@@ -27,5 +40,11 @@ bool rtreadline(Viewer& v, int16_t filenum, std::string& line);  // false at the
 bool rteof(Viewer& v, int16_t filenum);
 int rtwrite(Viewer& v, int16_t filenum, const std::string& bytes);  // 0 or a POSIX errno
 int rtclose(Viewer& v, int16_t filenum);                            // 0 or a POSIX errno
+
+// The current directory's full path (empty when it cannot be told).
+std::string currentdir();
+// The name under which a regular file called name (letter case ignored, an
+// exact match preferred) is stored in dir; empty when there is none.
+std::string findname(const std::string& dir, const std::string& name);
 
 }  // namespace tarnell
