@@ -12,8 +12,10 @@ struct Viewer;
 // file in the start directory with its messages, the two checks, measuring.
 void readsettings(Viewer& v);
 // Writes the 22 lines into the start directory; false when the file could not
-// be written (the file routines have shown their messages).
-bool writesettings(Viewer& v);
+// be written. The file routines show their messages; for an error they have
+// no message for (a denied access) *messageshown is false and the caller says
+// something itself. *failerrno gets the POSIX errno of the failure (0 when written).
+bool writesettings(Viewer& v, int* failerrno = nullptr, bool* messageshown = nullptr);
 // The 22 lines exactly as written.
 std::string settingstext(const Viewer& v);
 // Fills dpix, dpi, devwidth, devheight from the device outdevice names.
