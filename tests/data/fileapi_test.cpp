@@ -38,9 +38,9 @@ std::vector<std::string> filesin(const std::string& folder) {
 }
 
 struct FileApiTest : ::testing::Test {
+  FaultyFileCalls calls;  // outlives the viewer, which closes files left open
   test::ScriptedPlatform platform;
   Viewer v{platform};
-  FaultyFileCalls calls;
   void SetUp() override { v.files.calls = &calls; }
 };
 
