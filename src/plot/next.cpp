@@ -1,7 +1,417 @@
-// Placeholder until the gather plot lands.
+// The Next command: reads traces from wherever the data file stands and
+// paints them side by side until a gather has been read (gather display), the
+// picture is full (the scrolling displays) or the file ends; then labels the
+// picture and leaves the file where the following traces begin.
+//
+// Errors never stop a plot: every checked statement reports to the plot error
+// handler (plot/ploterror.h) and the plot resumes with the next statement.
 #include "plot/next.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "data/tracefile.h"
+#include "library/lowfile.h"
+#include "library/proclib.h"
+#include "output/print.h"
+#include "output/printdialog.h"
+#include "plot/annotate.h"
+#include "plot/ploterror.h"
+#include "settings/numtext.h"
 #include "viewer.h"
+
 namespace tarnell {
-void next(Viewer&) {}
-void drawtext(Picture& p, const std::string& text, int x, int y) { p.drawText(x, y, text); }
+
+namespace {
+
+void commands(Viewer& v, bool nextenabled) {
+  v.ui.command3 = nextenabled;
+  v.plot.running = !nextenabled;
+  if (v.hooks) v.hooks->commandsChanged();
+}
+
+void busy(Viewer& v, bool on) {
+  v.ui.busy = on;
+  v.platform.setBusy(on);
+}
+
+// The end of a plot: Next enabled again, the windows told.
+void finish(Viewer& v) {
+  commands(v, true);
+  v.picture1.touch();
+  if (v.hooks) v.hooks->pictureChanged();
+}
+
+// Whether the display at the trace in hand counts as full.
+bool pastedge(const Viewer& v) { return v.plot.tracex > v.plot.picwidth - 2 * v.settings.tracespacing; }
+
+// Image geometry and the size messages. False when the user cancelled.
+bool geometry(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  DisplaySettings& s = v.settings;
+  const OpenFileState& f = v.file;
+  double q = 0;
+  // Rows of the whole trace, record time per row, then the window in rows.
+  if (!run.r32(f.srate / 1000000.0 * s.dpi * s.ips * f.nsamp, p.rowspertrace) && run.jump) return true;
+  if (run.div(static_cast<double>(f.srate) * f.nsamp, p.rowspertrace, q)) {
+    if (!run.single(q, p.usperrow) && run.jump) return true;
+  } else if (run.jump) {
+    return true;
+  }
+  int32_t endrow = p.rowspertrace;
+  if (run.div(1000.0, p.usperrow, q)) {
+    if (!run.r32(s.endtime * q, endrow) && run.jump) return true;
+  } else if (run.jump) {
+    return true;
+  }
+  p.rowspertrace = endrow;
+  p.endrow = endrow;
+  if (run.div(1000.0, p.usperrow, q)) {
+    if (!run.r32(s.starttime * q, p.startrow) && run.jump) return true;
+  } else if (run.jump) {
+    return true;
+  }
+  if (p.startrow >= p.endrow) {
+    s.starttime = 0;
+    p.startrow = 0;
+  }
+  int64_t n = static_cast<int64_t>(p.endrow) - p.startrow;
+  if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min()) {
+    if (!run.fail(PlotError::Overflow) && run.jump) return true;
+  } else {
+    p.nrows = static_cast<int32_t>(n);
+  }
+
+  if (p.nrows > 32760) {
+    v.msgtext = "Your settings for total record length, combined with" + crlf +
+                "your Inches/Second setting have exceeded system ablities." + crlf +
+                "Please reduced the Inches/Second setting and/or displayed" + crlf + "record length.";
+    v.show(Buttons::OK, Icon::Critical, "Too Many Samples.");
+  }
+  if (p.nrows > 16384) {
+    v.msgtext = "The requested image is more than 16384 pixel elements high." + crlf +
+                "Only the first 16K will be visible.";
+    if (v.show(Buttons::OKCancel, Icon::Information, "Image too tall") == Answer::Cancel) return false;
+  }
+
+  if (!run.r16(v.picture1.textWidth("99999"), p.labelwidth) && run.jump) return true;
+  p.firstslotx = p.labelwidth;
+  if (!run.r16(2.0 * v.picture1.textHeight("I") + 20, p.headerheight) && run.jump) return true;
+
+  if (s.clipon == 1) {
+    if (!run.r16(s.clippct / 100.0 * s.tracespacing, p.clipamp) && run.jump) return true;
+    int16_t slots = 0;
+    if (run.r16(s.clippct / 100.0, slots)) {
+      if (!run.add16(slots, 1) && run.jump) return true;
+      else p.overlapslots = slots;
+    } else if (run.jump) {
+      return true;
+    }
+  } else {
+    p.clipamp = 0;
+  }
+
+  // The picture's height; the row buffer holds the rows the picture can show.
+  int32_t height = 0;
+  if (run.r32((p.endrow - static_cast<double>(p.startrow)) + p.headerheight * 1.5, height)) {
+    if (height < 0) {
+      if (!run.fail(PlotError::InvalidProperty) && run.jump) return true;
+    } else {
+      v.picture1.setHeight(height);
+    }
+  } else if (run.jump) {
+    return true;
+  }
+  if (p.nrows < 0) {
+    if (!run.fail(PlotError::Subscript) && run.jump) return true;
+  } else {
+    size_t bound = static_cast<size_t>(std::min(p.nrows, v.picture1.height()));
+    if (p.tracerows.size() != bound + 1) {
+      try {
+        std::vector<int32_t>(bound + 1, 0).swap(p.tracerows);
+      } catch (const std::bad_alloc&) {
+        if (!run.fail(PlotError::OutOfMemory) && run.jump) return true;
+      }
+    }
+  }
+
+  int16_t vmax = 0;
+  if (run.r16(static_cast<double>(v.picture1.height()) - v.ui.picture2height + 20, vmax)) {
+    v.ui.vscrollmax = vmax;
+    if (v.hooks) v.hooks->scrollChanged();
+  } else if (run.jump) {
+    return true;
+  }
+  p.picwidth = static_cast<float>(v.picture1.width());
+  return true;
+}
+
+// Steps after the timing lines up to the first trace: first column, file
+// position, rows per sample, columns that fit, overlap restart.
+void columns(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const DisplaySettings& s = v.settings;
+  if (v.batch.batchflag && p.batchcontinue) {
+    p.firstslotx = p.labelwidth;
+  } else if (!run.r16(p.labelwidth + (p.overlapslots - 1.0) * s.tracespacing, p.firstslotx) && run.jump) {
+    return;
+  }
+  if (p.clipamp == 0) p.firstslotx = p.labelwidth;
+
+  busy(v, true);
+  p.tracecount = 0;
+  p.gatherpos = llseek(v.file.datafile, 0, 1);
+
+  double q = 0;
+  if (run.div(p.usperrow, v.file.srate, q)) p.samplesperrow = q;
+  else if (run.jump) return;
+  if (v.picture1.height() < p.nrows) p.nrows = v.picture1.height();
+
+  int16_t fit = 0;
+  if (run.div(p.picwidth - static_cast<double>(p.firstslotx), s.tracespacing, q)) {
+    if (run.r16(q - 1, fit)) p.slotsfit = fit;
+    else if (run.jump) return;
+  } else if (run.jump) {
+    return;
+  }
+
+  if (s.scrolling == 1 && v.batch.batchflag && p.overlappos >= 0) {
+    p.tracecount = static_cast<int16_t>(-p.overlapslots);
+    p.overlappos = llseek(v.file.datafile, p.overlappos, 0);
+  }
+}
+
+// Reads the sample block of the header in hand. A 16-bit trace longer than the
+// sample buffer is the index error of the copy into it; a float trace is cut
+// to the buffer, which loses nothing shown (only the file's own sample count
+// is painted).
+void readsamples(PlotRun& run) {
+  Viewer& v = run.v;
+  SampleResult r = readtracesamples(v.buf, v.file.datafile);
+  v.plot.readresult = r.readresult;
+  if (r.cut && !v.buf.float32flag) run.fail(PlotError::Subscript);
+}
+
+// A dead trace is painted with all its samples zero.
+void blankdead(Viewer& v) {
+  size_t n = std::min<size_t>(v.file.nsamp > 0 ? v.file.nsamp : 0, v.buf.trdata.size() - 1);
+  std::fill_n(v.buf.trdata.begin() + 1, n, 0.0f);
+}
+
+// Per-row values and the wiggle of the trace in hand at its column.
+void painttrace(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const DisplaySettings& s = v.settings;
+  // Never more rows than the row buffer, nor more samples than the sample buffer.
+  int32_t nrows = std::min<int64_t>(p.nrows, static_cast<int64_t>(p.tracerows.size()) - 1);
+  int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
+  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
+            p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
+  int32_t x = 0;
+  if (run.r32(p.tracex, x)) MoveToEx(&v.picture1.dc(), x, p.headerheight);
+  else if (run.jump) return;
+  if (run.r32(p.tracex, x)) {
+    int16_t y0 = p.headerheight;
+    if (run.add16(y0, 1)) rapidpaintint(p.tracerows.data() + 1, &v.picture1.dc(), x, y0, nrows, s.areafill, 1.0f);
+  }
+}
+
+// What the trace loop does after a trace.
+enum class After { NextTrace, Leave };
+
+// Steps 1 to 10 of one trace: read, filter, annotate, paint, count.
+// Leave when there is no further trace to read; NextTrace when it was filtered.
+enum class Read { Traced, Filtered, Leave };
+Read readtrace(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const DisplaySettings& s = v.settings;
+  if (p.tracecount + p.overlapslots == p.slotsfit) p.overlappos = llseek(v.file.datafile, 0, 1);
+  p.readresult = readtraceheader(v.buf, v.file.datafile);
+  if (p.readresult <= 0) return Read::Leave;
+  settraceformat(v.buf);
+  if (v.buf.tracebytes < 2) return Read::Leave;
+  readsamples(run);
+  if (run.jump) return Read::Traced;
+  if (v.batch.batchflag) {
+    int16_t key = headerword(v, v.file.keyword1);
+    if (key < v.batch.batchfrom || key > v.batch.batchto) return Read::Filtered;
+  }
+  p.tracex = static_cast<float>(p.tracecount) * s.tracespacing + p.firstslotx;
+  const int16_t id = v.buf.trhead[word::kTraceId];
+  if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == 9) {
+    traceannotation(run);
+    if (run.jump) return Read::Traced;
+  }
+  if (id == 2) {
+    deadmark(run);
+    if (run.jump) return Read::Traced;
+    blankdead(v);
+  }
+  if (p.tracex <= p.picwidth || p.overlapslots > p.overlappass) {
+    painttrace(run);
+    if (run.jump) return Read::Traced;
+  }
+  if (!run.add16(p.tracesplotted, 1) && run.jump) return Read::Traced;
+  run.add16(p.tracecount, 1);
+  return Read::Traced;
+}
+
+// Steps 11 to 15: panel markers, gather ends and the picture-full tests.
+After aftertrace(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const auto leaveatedge = [&]() {
+    if (!pastedge(v)) return false;
+    if (p.overlaprun) run.add16(p.overlappass, 1);
+    return true;
+  };
+  if (v.buf.trhead[word::kTraceId] == 9) {
+    run.add16(p.tracecount, 2);
+    if (leaveatedge()) return After::Leave;
+  }
+  if (v.file.scrollmode) return pastedge(v) ? After::Leave : After::NextTrace;
+  const bool lastofgather = v.buf.trhead[word::kEndOfGather] == 1;
+  if (lastofgather) {
+    gatherlabel(run);
+    run.add16(p.tracecount, 2);
+    if (leaveatedge()) return After::Leave;
+  }
+  if (v.settings.scrolling != 0) return pastedge(v) ? After::Leave : After::NextTrace;
+  return lastofgather ? After::Leave : After::NextTrace;
+}
+
+// The trace loop; atpanel enters it at the panel-marker test of the trace in hand.
+void traceloop(PlotRun& run, bool atpanel) {
+  PlotState& p = run.v.plot;
+  for (;;) {
+    if (!atpanel) {
+      if (p.readresult == 0) return;
+      Read r = readtrace(run);
+      if (r == Read::Leave) return;
+      if (r == Read::Filtered) continue;
+    }
+    atpanel = false;
+    // A jump asked for from here would land where the plot already is.
+    run.jump = false;
+    After a = aftertrace(run);
+    run.jump = false;
+    if (a == After::Leave) return;
+  }
+}
+
+// One page: steps 2 to the end of the trace loop and the closing steps. True
+// when a batch asks for the next page.
+bool page(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  DisplaySettings& s = v.settings;
+  OpenFileState& f = v.file;
+  if (f.datafile < 0) return false;
+
+  commands(v, false);
+  v.picture1.setForeColor(s.forecolor);
+  v.picture1.setBackColor(s.backcolor);
+  v.picture1.clear();
+  v.picture1.setPersistent(s.graphicssave != 0);
+
+  p.labelevery = 5;
+  if (s.tracespacing < 5) p.labelevery = 10;
+  if (s.tracespacing < 3) p.labelevery = 20;
+  if (s.tracespacing < 2) p.labelevery = 50;
+  p.tracesplotted = 0;
+  const float recordms = f.nsamp * (f.srate / 1000.0f);
+  if (s.endtime < 1 || s.endtime > recordms) s.endtime = recordms;
+
+  run.afterloop = false;
+  run.jump = false;
+  if (!geometry(run)) {
+    finish(v);
+    return false;
+  }
+  if (!run.jump) {
+    plotcaption(v);
+    timinglines(run);
+  }
+  if (!run.jump) columns(run);
+  if (!run.jump) p.readresult = 1;
+  // Passes: the first, then with clipping in a scrolling display the overlap
+  // passes that paint the swings of the traces just beyond the right edge.
+  for (;;) {
+    traceloop(run, run.jump);
+    run.jump = false;
+    run.afterloop = true;
+    if (!p.overlaprun) {
+      timinglinesend(run);
+      p.nextgatherpos = llseek(f.datafile, 0, 1);
+    }
+    if (p.overlapslots > p.overlappass && s.scrolling == 1) {
+      p.overlappass += 1;
+      p.overlaprun = true;
+      p.readresult = 1;
+      run.afterloop = false;
+      continue;
+    }
+    break;
+  }
+  if (p.overlaprun) {
+    p.overlaprun = false;
+    p.nextgatherpos = llseek(f.datafile, p.nextgatherpos, 0);
+    p.overlapslots = 0;
+    p.overlappass = 0;
+  }
+
+  if (p.readresult == 0) {
+    // The end of the file: the last page, the message, and back to the start.
+    if (v.batch.batchflag && p.tracecount != 0) fileprint(v);
+    p.overlappos = -1;
+    if (!v.batch.batchflag) {
+      v.msgtext = "End of file reached." + crlf + "Rewinding file";
+      v.show(Buttons::OK, Icon::None, kAppTitle);
+    }
+    llseek(f.datafile, 0, 0);
+    readtraceheader(v.buf, f.datafile);
+    settraceformat(v.buf);
+    llseek(f.datafile, 0, 0);
+    busy(v, false);
+    if (v.batch.batchflag && !v.batch.batchhistory) {
+      v.batch.batchflag = false;
+      v.platform.printer().endDocument();
+      restoreprinter(v, v.printerstate);
+    }
+    finish(v);
+    return false;
+  }
+
+  busy(v, false);
+  if (s.scrolling == 0) closinglabel(run);
+  if (v.batch.batchflag) {
+    fileprint(v);
+    p.batchcontinue = s.scrolling == 1;
+    return true;
+  }
+  finish(v);
+  return false;
+}
+
+}  // namespace
+
+void next(Viewer& v) {
+  PlotState& p = v.plot;
+  p.quiet = false;
+  p.batchcontinue = 0;
+  p.overlapslots = 0;
+  p.overlappass = 0;
+  p.overlaprun = false;
+  p.overlappos = -1;
+  p.nextgatherpos = -1;
+  PlotRun run(v);
+  while (page(run)) {
+  }
+}
+
 }  // namespace tarnell

@@ -1,0 +1,176 @@
+#include "plot/annotate.h"
+
+#include "plot/next.h"
+#include "plot/ploterror.h"
+#include "settings/numtext.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+void drawtext(Picture& picture, const std::string& text, int x, int y) { picture.drawText(x, y, text); }
+
+int16_t headerword(const Viewer& v, int idx) {
+  return idx >= 0 && idx < static_cast<int>(v.buf.trhead.size()) ? v.buf.trhead[idx] : 0;
+}
+
+namespace {
+
+// Text in fontcolor; the picture's foreground colour is forecolor afterwards.
+void label(Viewer& v, const std::string& text, int x, int y) {
+  v.picture1.setForeColor(v.settings.fontcolor);
+  drawtext(v.picture1, text, x, y);
+  v.picture1.setForeColor(v.settings.forecolor);
+}
+
+// Rows between timing lines; 0 when the interval gives no forward step (a
+// zero or negative interval from the settings file), and the passes are skipped.
+float timingstep(const Viewer& v) {
+  float step = v.settings.timingdivisor / v.plot.usperrow;
+  return step > 0 && step <= 3.0e38f ? step : 0.0f;
+}
+
+// The y of the timing line of record row t.
+float yline(const Viewer& v, float t) { return t - static_cast<float>(v.plot.startrow) + v.plot.headerheight; }
+
+// The time text of record row t in ms (word 55 added); `time` is left as it
+// was when the time does not fit 16 bits.
+bool rowtime(PlotRun& run, float t, int16_t& time) {
+  const Viewer& v = run.v;
+  float ms = t * v.plot.usperrow / 1000.0f + static_cast<float>(v.buf.trhead[word::kFirstTime]);
+  return run.r16(ms, time);
+}
+
+}  // namespace
+
+void plotcaption(Viewer& v) {
+  v.ui.caption = "TARNELL - " + v.file.datafilename;
+  if (v.hooks) v.hooks->captionChanged();
+}
+
+void timinglines(PlotRun& run) {
+  Viewer& v = run.v;
+  const PlotState& p = v.plot;
+  const float step = timingstep(v);
+  if (step == 0) return;
+  const bool lefttimes = !(p.batchcontinue && v.settings.scrolling != 0);
+  const float x0 = v.batch.batchflag && p.batchcontinue ? p.labelwidth - v.settings.tracespacing / 2
+                                                         : static_cast<float>(p.labelwidth - 10);
+  int16_t time = 0, x = 0, y = 0;
+  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow);) {
+    const float yl = yline(v, t);
+    if (!rowtime(run, t, time) && run.jump) return;
+    if (lefttimes) {
+      if (!run.r16(v.picture1.textWidth("X"), x) && run.jump) return;
+      if (!run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && run.jump) return;
+      label(v, plaintext(time), x, y);
+    }
+    v.picture1.line(x0, yl, p.picwidth, yl);
+    float next = t + step;
+    if (next == t) break;  // the step is lost in t's precision: no further line
+    t = next;
+  }
+}
+
+void timinglinesend(PlotRun& run) {
+  Viewer& v = run.v;
+  const PlotState& p = v.plot;
+  const float step = timingstep(v);
+  if (step == 0) return;
+  const bool righttimes = p.readresult == 0 || v.settings.scrolling == 0;
+  int16_t half = 0, time = 0, x = 0, y = 0;
+  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow);) {
+    const float yl = yline(v, t);
+    if (!run.r16(v.settings.tracespacing / 2.0, half) && run.jump) break;
+    v.picture1.setForeColor(v.settings.backcolor);
+    v.picture1.line(p.tracex + half, yl, p.picwidth, yl);
+    v.picture1.setForeColor(v.settings.forecolor);
+    if (!rowtime(run, t, time) && run.jump) break;
+    if (righttimes) {
+      if (!run.r16(p.labelwidth / 2.0, half) && run.jump) break;
+      if (!run.r16(half + static_cast<double>(p.tracex), x) && run.jump) break;
+      if (!run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && run.jump) break;
+      label(v, plaintext(time), x, y);
+    }
+    float next = t + step;
+    if (next == t) break;
+    t = next;
+  }
+  v.picture1.setForeColor(v.settings.forecolor);
+}
+
+void traceannotation(PlotRun& run) {
+  Viewer& v = run.v;
+  const PlotState& p = v.plot;
+  const float tx = p.tracex;
+  const int16_t hh = p.headerheight;
+  const int16_t id = v.buf.trhead[word::kTraceId];
+  v.picture1.line(tx, hh - 5, tx, hh);
+  int16_t ly = 0, lx = 0;
+  if (id == 9) {
+    v.picture1.line(tx, hh - 5, tx, hh * 0.6);
+    if (!run.r16(hh / 3.0, ly) && run.jump) return;
+  } else {
+    if (!run.r16(hh - v.picture1.textHeight("I") * 1.5, ly) && run.jump) return;
+  }
+  const std::string number = plaintext(headerword(v, v.file.keyword2));
+  if (!run.r16(tx - v.picture1.textWidth(number) / 2.0, lx) && run.jump) return;
+  if (id == 2) return;
+  if (id == 9) {
+    if (!run.r16(ly - static_cast<double>(v.picture1.textHeight("1")), ly) && run.jump) return;
+    label(v, plaintext(v.buf.trhead[word::kCdp]) + "V", lx, ly);
+  } else {
+    label(v, number, lx, ly);
+  }
+}
+
+void deadmark(PlotRun& run) {
+  Viewer& v = run.v;
+  int16_t x = 0;
+  if (!run.r16(v.plot.tracex, x) && run.jump) return;
+  label(v, "x", x, v.plot.headerheight - 20);
+}
+
+void gatherlabel(PlotRun& run) {
+  Viewer& v = run.v;
+  const int16_t key = v.file.datatype == 0 ? v.buf.trhead[word::kFieldFile] : headerword(v, v.file.keyword1);
+  const std::string text = plaintext(key);
+  int16_t x = 0;
+  if (!run.r16(v.plot.tracex - static_cast<double>(v.picture1.textWidth(text)), x) && run.jump) return;
+  label(v, text, x, 15);
+}
+
+void closinglabel(PlotRun& run) {
+  Viewer& v = run.v;
+  std::string prefix = " Gather # ";
+  switch (v.file.keyword1) {
+    case 6: prefix = " File # "; break;
+    case 12: prefix = " CDP # "; break;
+    case 92: prefix = " SSN # "; break;
+    default: break;
+  }
+  const std::string key = plaintext(headerword(v, v.file.keyword1));
+  const std::string count = plaintext(v.plot.tracesplotted);
+  std::string counttext, drawn;
+  switch (v.file.datatype) {
+    case 0:
+      counttext = count + " Traces in shot.";
+      drawn = "Field-File # " + plaintext(v.buf.trhead[word::kFieldFile]);
+      break;
+    case 1:
+    case 3:
+      counttext = count + " Traces in gather.";
+      drawn = prefix + key;
+      break;
+    case 2:
+      counttext = count + " Traces shown.";
+      drawn = prefix + key;
+      break;
+    default: break;  // no label; the count text stays empty
+  }
+  v.fileinfo.created = true;
+  v.fileinfo.label1 = counttext + prefix + key;
+  if (!drawn.empty()) label(v, drawn, v.plot.labelwidth, 15);
+  v.file.datatypetext = counttext;
+}
+
+}  // namespace tarnell

@@ -1,0 +1,33 @@
+// Around the painted traces: timing lines with their times, trace ticks and
+// numbers, dead-trace and panel marks, gather labels, the closing label and
+// the window caption. Text is drawn in fontcolor, lines in forecolor; the
+// picture's foreground colour is forecolor again after every piece of text.
+#pragma once
+
+#include <cstdint>
+
+namespace tarnell {
+
+struct Viewer;
+class PlotRun;
+
+// The header word idx of the trace in hand; a key index outside the header
+// reads as the always-zero element 0.
+int16_t headerword(const Viewer& v, int idx);
+
+// The main window caption "TARNELL - " and the data file's path.
+void plotcaption(Viewer& v);
+// Timing lines across the picture with their times at the left (before the traces).
+void timinglines(PlotRun& run);
+// Erases the timing lines right of the last trace and writes the times there.
+void timinglinesend(PlotRun& run);
+// Tick and trace number (or the "V" label of a panel marker) of the trace in hand.
+void traceannotation(PlotRun& run);
+// The "x" above a dead trace.
+void deadmark(PlotRun& run);
+// The gather key above the last trace of a gather.
+void gatherlabel(PlotRun& run);
+// The closing label and the File Information count text (Label1).
+void closinglabel(PlotRun& run);
+
+}  // namespace tarnell

@@ -1,0 +1,86 @@
+#include "plot/ploterror.h"
+
+#include <cmath>
+#include <limits>
+
+#include "settings/numtext.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+std::string ploterrortext(PlotError e) {
+  switch (e) {
+    case PlotError::Overflow: return "Overflow";
+    case PlotError::OutOfMemory: return "Out of memory";
+    case PlotError::Subscript: return "Subscript out of range";
+    case PlotError::DivisionByZero: return "Division by zero";
+    case PlotError::InvalidProperty: return "Invalid property value";
+  }
+  return "Application-defined or object-defined error";
+}
+
+namespace {
+void enablenext(Viewer& v) {
+  v.ui.command3 = true;
+  if (v.hooks) v.hooks->commandsChanged();
+}
+}  // namespace
+
+PlotResume ploterror(Viewer& v, int code, const std::string& description) {
+  if (code == static_cast<int>(PlotError::Overflow) && v.file.scrollmode) {
+    v.msgtext = "Your window size exceeds my ablities.";
+    Answer a = v.show(Buttons::RetryCancel, Icon::Critical, "Tarnell - View Window too big.");
+    v.plot.tracex = v.plot.picwidth;
+    if (a == Answer::Cancel) {
+      enablenext(v);
+      v.platform.endProgram(0);
+    }
+    return PlotResume::PanelTest;
+  }
+  if (!v.plot.quiet) {
+    v.msgtext = "An error occured during the plotting of the data" + crlf + "It occured after " +
+                plaintext(v.plot.tracesplotted) + " traces" + crlf + "The error code is " + plaintext(code) +
+                crlf + description + crlf + "Some of your image has not been plotted." + crlf +
+                "Do you wish this message repeated with future errors?";
+    Answer a = v.show(Buttons::YesNoCancel, Icon::Question, "TARNELL RUNTIME PLOT ERROR");
+    if (a == Answer::Cancel) v.platform.endProgram(0);
+    if (a == Answer::No) v.plot.quiet = true;
+  }
+  enablenext(v);
+  return PlotResume::NextStatement;
+}
+
+bool PlotRun::fail(PlotError e) {
+  PlotResume r = ploterror(v, static_cast<int>(e), ploterrortext(e));
+  // Past the trace loop there is no trace in hand to test again: going back
+  // into the loop would only repeat the failing statement, so resume there.
+  if (r == PlotResume::PanelTest && !afterloop) jump = true;
+  return false;
+}
+
+bool PlotRun::r16(double value, int16_t& out) { return tarnell::r16(value, out) || fail(PlotError::Overflow); }
+
+bool PlotRun::r32(double value, int32_t& out) { return tarnell::r32(value, out) || fail(PlotError::Overflow); }
+
+bool PlotRun::single(double value, float& out) {
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return fail(PlotError::Overflow);
+  out = static_cast<float>(value);
+  return true;
+}
+
+bool PlotRun::div(double a, double b, double& out) {
+  if (b == 0) return fail(a == 0 || a != a ? PlotError::Overflow : PlotError::DivisionByZero);
+  double q = a / b;
+  if (!std::isfinite(q)) return fail(PlotError::Overflow);
+  out = q;
+  return true;
+}
+
+bool PlotRun::add16(int16_t& x, int d) {
+  int s = x + d;
+  if (s < -32768 || s > 32767) return fail(PlotError::Overflow);
+  x = static_cast<int16_t>(s);
+  return true;
+}
+
+}  // namespace tarnell
