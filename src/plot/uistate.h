@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/plotsele.h"
+
 namespace tarnell {
 
 struct UiState {
@@ -32,6 +34,7 @@ struct UiState {
   int16_t scrollingwin = 0;    // "Scrolling" check box
   int16_t autosize = 0;        // "Auto Size Window" check box
   int16_t dlgcancel = 0;       // -1 after Cancel, 0 after Done
+  PlotseleState plotsele;      // the dialog's other controls
   bool busy = false;           // hourglass pointer shown
 };
 
