@@ -13,6 +13,7 @@
 //            ignored, so the result is always a finite number >= 0 that a
 //            caller can divide by (0 means "no amplitude"; the open command
 //            turns it into 1).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,7 +31,7 @@ int32_t hreed(void* buffer, int32_t handle, int32_t count) {
 
 int16_t bufmoverf(const int16_t* source, char* dest, float count) {
   if (!(count > 0)) return 0;  // also NaN
-  const int64_t n = count >= 1e9f ? 1000000000 : static_cast<int64_t>(count);
+  const auto n = static_cast<int64_t>(std::min(count, 2147483647.0f));
   for (int64_t i = 0; i < n; ++i) {
     const auto w = static_cast<uint16_t>(source[i / 2]);
     dest[i] = static_cast<char>((i % 2 == 0) ? (w & 0xFF) : (w >> 8));

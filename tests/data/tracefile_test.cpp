@@ -103,6 +103,21 @@ TEST(TraceFile, EachTraceIsReadWithItsOwnEncodingAndLength) {
   EXPECT_EQ(readtraceheader(b, f.h), 0);
 }
 
+TEST(TraceFile, TheLongest16BitTraceReadsWhole) {
+  std::vector<float> s(32767);
+  for (size_t k = 0; k < s.size(); ++k) s[k] = static_cast<float>(static_cast<int>(k % 65536) - 16384);
+  DataFile f(test::tracebytes(trace16(s)));
+  TraceBuffers b;
+  dimtrdata(b, 32767);
+  ASSERT_GT(readtraceheader(b, f.h), 0);
+  settraceformat(b);
+  EXPECT_EQ(b.tracebytes, 65534);
+  const SampleResult r = readtracesamples(b, f.h);
+  EXPECT_GT(r.readresult, 0);
+  EXPECT_FALSE(r.cut);
+  EXPECT_EQ(samplesof(b, 32767), s);
+}
+
 TEST(TraceFile, ASampleCountOfZeroOrLessEndsThePassRightAfterTheHeader) {
   for (int16_t n : {int16_t{0}, int16_t{-1}, int16_t{-32768}}) {
     for (bool floats : {false, true}) {

@@ -5,7 +5,7 @@
 //   t.samples = {1, -1, 3};            // 16-bit unless t.floats
 //   std::string path = writetempfile(tracebytes(t), "tiny.dat");
 //
-// tracebytes() writes exactly what the spec of the record says: header word k
+// tracebytes() writes exactly what the TraceSpec says: header word k
 // (1..120) at bytes 2(k-1), 2(k-1)+1, little-endian; every word not named is 0;
 // nothing is filled in on the caller's behalf (word 58 and 60 included), so a
 // fixture can say anything a damaged file might. The samples follow, as
