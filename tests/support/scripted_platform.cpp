@@ -72,7 +72,7 @@ bool MemoryPrinter::stretchBlt(const Picture& picture, int width, int height) {
   return !failstretch && transfer(picture, width, height);
 }
 
-bool MemoryPrinter::setPixel(int x, int y, uint32_t) {
+bool MemoryPrinter::setPixel(int x, int y, uint32_t rgb) {
   if (!docopen) return false;
   if (pagepending_ || pages.empty()) {
     pages.emplace_back();
@@ -81,6 +81,7 @@ bool MemoryPrinter::setPixel(int x, int y, uint32_t) {
   pages.back().width = std::max(pages.back().width, x + 1);
   pages.back().height = std::max(pages.back().height, y + 1);
   ++pages.back().pixelsset;
+  pages.back().setcolors.push_back(rgb);
   return true;
 }
 
@@ -167,10 +168,15 @@ FontDialogResult ScriptedPlatform::fontDialog(const std::string&, const FontSpec
 bool ScriptedPlatform::selectPrinter(const std::string& name) {
   if (std::find(printers.begin(), printers.end(), name) == printers.end()) return false;
   memprinter.devicename = name;
+  if (auto m = printermetrics.find(name); m != printermetrics.end()) memprinter.devmetrics = m->second;
+  selected.push_back(name);
   return true;
 }
 
-PrintSetupResult ScriptedPlatform::printSetupDialog(const std::string&, const int16_t*) {
+PrintSetupResult ScriptedPlatform::printSetupDialog(const std::string& devicename, const int16_t* settings) {
+  PrintSetupCall call{devicename, {}};
+  std::copy_n(settings, 7, call.settings.begin());
+  printsetupcalls.push_back(call);
   if (printsetups.empty()) return PrintSetupResult{};
   auto r = printsetups.front();
   printsetups.pop_front();

@@ -3,6 +3,7 @@
 // metrics, the printer keeps its pages in memory, yield runs a script.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -39,6 +40,7 @@ class MemoryPrinter : public Printer {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // what was transferred, row by row
     int pixelsset = 0;             // setPixel calls (forced print)
+    std::vector<uint32_t> setcolors;  // the colours of those calls, in order
   };
   std::string devicename = "Print to PDF";
   std::string drivername = "pdf";
@@ -90,6 +92,14 @@ class ScriptedPlatform : public Platform {
   std::deque<ColorDialogResult> colordialogs;
   std::deque<FontDialogResult> fontdialogs;
   std::deque<PrintSetupResult> printsetups;
+  struct PrintSetupCall {
+    std::string devicename;
+    std::array<int16_t, 7> settings;
+  };
+  std::vector<PrintSetupCall> printsetupcalls;  // what each setup dialog started from
+  std::vector<std::string> selected;            // selectPrinter calls that succeeded
+  // Metrics a printer takes when it is selected (default: unchanged).
+  std::map<std::string, DeviceMetrics> printermetrics;
   DeviceMetrics screen{96, 96, 1920, 1080};
   MemoryPrinter memprinter;
   std::vector<std::string> printers{"Print to PDF"};
