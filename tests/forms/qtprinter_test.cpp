@@ -1,0 +1,192 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "library/picture.h"
+#include "platform/qt/qtprinter.h"
+#include "support/scripted_platform.h"
+
+using namespace tarnell;
+using tarnell::qt::FirstPrinter;
+using P = PrinterProperty;
+
+namespace {
+
+struct PdfPrinterFixture : ::testing::Test {
+  std::unique_ptr<qt::PrinterSystem> system = qt::makePrinterSystem(nullptr, FirstPrinter::Pdf);
+  Printer& printer = system->printer();
+  QTemporaryDir dir;
+  test::ScriptedPlatform p;
+  Picture picture{p.textEngine(), &p};
+
+  PdfPrinterFixture() {
+    picture.setWidth(30);
+    picture.setHeight(20);
+    picture.clear();
+  }
+  std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+  // Pages of a PDF file as its page objects count them.
+  static int pages(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QByteArray pdf = f.readAll();
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                            pdf.count("/Type /Page>") + pdf.count("/Type /Page "));
+  }
+};
+
+}  // namespace
+
+TEST_F(PdfPrinterFixture, ThePdfPrinterIsALetterPageAt600DotsWithQuarterInchMargins) {
+  EXPECT_EQ(printer.deviceName(), "Print to PDF");
+  DeviceMetrics m = printer.metrics();
+  EXPECT_EQ(m.logpixelsx, 600);
+  EXPECT_EQ(m.logpixelsy, 600);
+  EXPECT_EQ(m.horzres, 4800);
+  EXPECT_EQ(m.vertres, 6300);
+  struct Case {
+    P property;
+    bool supported;
+    int16_t value;
+  };
+  for (Case c : {Case{P::Orientation, true, 1}, Case{P::Copies, false, 0}, Case{P::Duplex, false, 0},
+                 Case{P::ColorMode, true, 2}, Case{P::PrintQuality, true, 600}, Case{P::PaperBin, false, 0},
+                 Case{P::PaperSize, true, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.property));
+    int16_t value = -99;
+    EXPECT_EQ(printer.getProperty(c.property, value), c.supported);
+    if (c.supported) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+TEST_F(PdfPrinterFixture, PageSettingsChangeTheReportedSurfaceAndBadValuesAreRefused) {
+  EXPECT_TRUE(printer.setProperty(P::Orientation, 2));
+  EXPECT_EQ(printer.metrics().horzres, 6300);
+  EXPECT_EQ(printer.metrics().vertres, 4800);
+  EXPECT_TRUE(printer.setProperty(P::Orientation, 1));
+  EXPECT_TRUE(printer.setProperty(P::PrintQuality, 300));
+  EXPECT_EQ(printer.metrics().logpixelsy, 300);
+  EXPECT_EQ(printer.metrics().horzres, 2400);
+  EXPECT_TRUE(printer.setProperty(P::PaperSize, 9));  // A4 (595 points) less half an inch, at 300 dpi
+  EXPECT_EQ(printer.metrics().horzres, 2329);
+  int16_t size = 0;
+  ASSERT_TRUE(printer.getProperty(P::PaperSize, size));
+  EXPECT_EQ(size, 9);
+  for (auto [property, value] : {std::pair{P::Orientation, 0}, std::pair{P::PrintQuality, 333}, std::pair{P::PaperSize, 0},
+                                 std::pair{P::ColorMode, 3}, std::pair{P::Copies, 2}, std::pair{P::PaperBin, 1}})
+    EXPECT_FALSE(printer.setProperty(property, static_cast<int16_t>(value))) << static_cast<int>(property);
+}
+
+TEST_F(PdfPrinterFixture, ADocumentHasOnePagePerDrawnPageAndNoEmptyPageAfterTheLastBreak) {
+  system->setPdfPath(path("batch.pdf"));
+  ASSERT_TRUE(printer.startDocument());
+  EXPECT_TRUE(printer.drawPicture(picture, 30, 20));
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.bitBlt(picture, 30, 20));
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.stretchBlt(picture, 30, 20));
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.setPixel(0, 0, 0xFF00FF00u));
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.endDocument());
+  EXPECT_EQ(pages(path("batch.pdf")), 4);
+  EXPECT_FALSE(printer.endDocument()) << "no document open any more";
+  EXPECT_FALSE(printer.drawPicture(picture, 30, 20));
+}
+
+TEST_F(PdfPrinterFixture, ADocumentWithNothingDrawnWritesNoFile) {
+  system->setPdfPath(path("empty.pdf"));
+  ASSERT_TRUE(printer.startDocument());
+  EXPECT_TRUE(printer.newPage());
+  EXPECT_TRUE(printer.endDocument());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("empty.pdf"))));
+}
+
+TEST_F(PdfPrinterFixture, TheBuiltInPrinterIsAlwaysOfferedAndUnknownNamesAreRefused) {
+  std::vector<std::string> names = system->installedPrinters();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "Print to PDF");
+  EXPECT_TRUE(system->selectPrinter("Print to PDF"));
+  EXPECT_FALSE(system->selectPrinter("No Such Printer 0815"));
+  EXPECT_EQ(printer.deviceName(), "Print to PDF");
+}
+
+TEST_F(PdfPrinterFixture, PrintSetupGivesBackWhatItStartedFromOrWhatWasChosenOrACancel) {
+  const int16_t start[7] = {1, 0, 0, 2, 600, 0, 1};
+  auto answer = [](std::function<void(QWidget&)> fn) {
+    QTimer::singleShot(0, [fn] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      fn(*dialog);
+    });
+  };
+  auto press = [](QWidget& dialog, QDialogButtonBox::StandardButton which) {
+    dialog.findChild<QDialogButtonBox*>("buttons")->button(which)->click();
+  };
+
+  answer([&](QWidget& d) { press(d, QDialogButtonBox::Ok); });
+  PrintSetupResult same = system->printSetupDialog("Print to PDF", start);
+  EXPECT_FALSE(same.cancelled);
+  EXPECT_EQ(same.devicename, "Print to PDF");
+  EXPECT_EQ(std::vector<int16_t>(same.settings, same.settings + 7), std::vector<int16_t>(start, start + 7));
+
+  answer([&](QWidget& d) {
+    auto* orientation = d.findChild<QComboBox*>("orientation");
+    orientation->setCurrentIndex(orientation->findData(2));
+    d.findChild<QSpinBox*>("copies")->setValue(3);
+    auto* size = d.findChild<QComboBox*>("papersize");
+    size->setCurrentIndex(size->findData(9));
+    press(d, QDialogButtonBox::Ok);
+  });
+  PrintSetupResult chosen = system->printSetupDialog("Print to PDF", start);
+  EXPECT_EQ(std::vector<int16_t>(chosen.settings, chosen.settings + 7), (std::vector<int16_t>{2, 3, 0, 2, 600, 0, 9}));
+
+  answer([&](QWidget& d) { press(d, QDialogButtonBox::Cancel); });
+  EXPECT_TRUE(system->printSetupDialog("Print to PDF", start).cancelled);
+}
+
+TEST_F(PdfPrinterFixture, EachTransferPutsOneImagePixelOnOnePrinterPixelAtTheSurfacesTopLeft) {
+  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) picture.bits()[y * picture.stride() + x] = 0xFF000000u | (x * 8) << 16 | (y * 12) << 8 | 0x40;
+  system->setPdfPath(path("pixels.pdf"));
+  ASSERT_TRUE(printer.startDocument());
+  ASSERT_TRUE(printer.drawPicture(picture, 30, 20));
+  printer.newPage();
+  ASSERT_TRUE(printer.bitBlt(picture, 30, 20));
+  printer.newPage();
+  ASSERT_TRUE(printer.stretchBlt(picture, 30, 20));
+  printer.newPage();
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) printer.setPixel(x, y, picture.pixel(x, y));
+  ASSERT_TRUE(printer.endDocument());
+  // Cairo's renderer puts an image drawn at device scale on whole pixels.
+  std::string command = "pdftocairo -r 600 -x 0 -y 0 -W 400 -H 400 -png '" + path("pixels.pdf") + "' '" + path("page") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE(page);
+    QImage shot(dir.filePath(QString("page-%1.png").arg(page)));
+    ASSERT_FALSE(shot.isNull()) << QDir(dir.path()).entryList().join(' ').toStdString();
+    // The drawing surface begins a quarter inch (150 pixels) from each edge.
+    int wrong = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x)
+        if ((shot.pixel(150 + x, 150 + y) | 0xFF000000u) != picture.pixel(x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shot.pixel(149, 150) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(shot.pixel(180, 150) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(shot.pixel(150, 170) | 0xFF000000u, 0xFFFFFFFFu);
+  }
+}

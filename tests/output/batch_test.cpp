@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "output/batch.h"
+#include "support/scripted_platform.h"
+#include "viewer.h"
+
+using namespace tarnell;
+
+namespace {
+
+struct BatchFixture : ::testing::Test {
+  test::ScriptedPlatform p;
+  Viewer v{p};
+
+  BatchForm form(const std::string& from, const std::string& to, int history = 0) {
+    BatchForm f;
+    f.text1[0] = from;
+    f.text1[1] = to;
+    f.check1 = history;
+    return f;
+  }
+};
+
+}  // namespace
+
+TEST_F(BatchFixture, TheFormOpensWithTheLastRangeUsedAndHistoryUnchecked) {
+  BatchForm f = viewbatchload(v);
+  EXPECT_EQ(f.text1[0], " 0");
+  EXPECT_EQ(f.text1[1], " 32767");
+  EXPECT_EQ(f.check1, 0);
+
+  v.file.datafile = -1;  // the range is kept even when no batch can start
+  viewbatchcommand(v, form("12", "40", 1), 1);
+  f = viewbatchload(v);
+  EXPECT_EQ(f.text1[0], " 12");
+  EXPECT_EQ(f.text1[1], " 40");
+  EXPECT_EQ(f.check1, 0);
+}
+
+TEST_F(BatchFixture, CancelBatchClearsTheFlagsAndKeepsTheRange) {
+  v.batch.batchfrom = 5;
+  v.batch.batchto = 9;
+  v.batch.batchhistory = 1;
+  v.file.datafile = 3;
+  viewbatchcommand(v, form("100", "200", 1), 0);
+  EXPECT_FALSE(v.batch.batchflag);
+  EXPECT_EQ(v.batch.batchhistory, 0);
+  EXPECT_EQ(v.batch.batchfrom, 5);
+  EXPECT_EQ(v.batch.batchto, 9);
+}
+
+TEST_F(BatchFixture, BeginBatchTakesTheLeadingNumberOfEachTextClampedToTheRecordRange) {
+  struct Case {
+    std::string text;
+    float value;
+  };
+  const Case cases[] = {{"-5", 0},          {"99999", 32767}, {"32767", 32767}, {"12abc", 12},
+                        {"", 0},            {"  7", 7},       {"abc", 0},       {"1E3", 1000},
+                        {"2.5", 2.5f},      {"1e9", 32767}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    v.batch = BatchState{};
+    viewbatchcommand(v, form(c.text, c.text), 1);
+    EXPECT_EQ(v.batch.batchfrom, c.value);
+    EXPECT_EQ(v.batch.batchto, c.value);
+  }
+}
+
+TEST_F(BatchFixture, BeginBatchSetsTheFlagsOnlyWithAUsableDataFile) {
+  struct Case {
+    int32_t datafile;
+    bool batch;
+  };
+  // Negative: the last open failed; 0: no file was ever opened.
+  for (Case c : {Case{-1, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.datafile);
+    v.file.datafile = c.datafile;
+    viewbatchcommand(v, form("3", "1", 1), 1);
+    EXPECT_EQ(v.batch.batchflag, c.batch);
+    EXPECT_EQ(v.batch.batchhistory, 0);
+    EXPECT_EQ(v.batch.batchfrom, 3) << "a from above to is accepted";
+    EXPECT_EQ(v.batch.batchto, 1);
+  }
+}
+
+TEST_F(BatchFixture, ABatchWithoutItsHistoryIsEndedAsAtTheEndOfTheFile) {
+  // Here neither the plot nor the history pager ends the batch (no file to
+  // read): what is left running ends with its document.
+  v.batch.batchflag = true;
+  v.batch.batchhistory = 1;
+  v.printerstate = {2, 1, 1, 2, 600, 1, 1};
+  ASSERT_TRUE(p.memprinter.startDocument());
+  runbatch(v);
+  EXPECT_FALSE(v.batch.batchflag);
+  EXPECT_EQ(v.batch.batchhistory, 0);
+  EXPECT_FALSE(p.memprinter.docopen);
+  EXPECT_EQ(p.memprinter.properties[PrinterProperty::Orientation], 2);
+}
