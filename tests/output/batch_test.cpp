@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "library/lowfile.h"
 #include "output/batch.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -95,4 +98,23 @@ TEST_F(BatchFixture, ABatchWithoutItsHistoryIsEndedAsAtTheEndOfTheFile) {
   EXPECT_EQ(v.batch.batchhistory, 0);
   EXPECT_FALSE(p.memprinter.docopen);
   EXPECT_EQ(p.memprinter.properties[PrinterProperty::Orientation], 2);
+}
+
+TEST_F(BatchFixture, BeginBatchRewindsTheDataFile) {
+  std::string path = ::testing::TempDir() + "batch_rewind.dat";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0123456789", f);
+    std::fclose(f);
+  }
+  v.file.datafile = lopen(path, kOpenReadShared);
+  ASSERT_GT(v.file.datafile, 0);
+  char bytes[4];
+  ASSERT_EQ(lread(v.file.datafile, bytes, 4), 4);
+  viewbatchcommand(v, form("0", "32767"), 1);
+  EXPECT_TRUE(v.batch.batchflag);
+  EXPECT_EQ(llseek(v.file.datafile, 0, 1), 0);
+  lclose(v.file.datafile);
+  std::remove(path.c_str());
 }
