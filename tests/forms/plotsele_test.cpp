@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/forms.h"
+#include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -27,12 +28,13 @@ class CountingHooks : public WindowHooks {
   void resizeLayout() override { ++layouts; }
 };
 
-class PlotseleForm : public ::testing::Test {
+// A data file is open and its first gather on display.
+class PlotseleForm : public test::PlotTest {
  protected:
   PlotseleForm() {
     v.hooks = &hooks;
-    v.file.datafile = 3;
-    v.plot.gatherpos = 0;
+    open(test::cdpgathers(2, 3, 20));
+    next(v);
   }
 
   // Runs Change Graphics; the user's part runs once the dialog is shown. The
@@ -58,8 +60,7 @@ class PlotseleForm : public ::testing::Test {
   static void tick(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
   static void press(QWidget& f, const char* name) { QTest::mouseClick(child<QAbstractButton>(f, name), Qt::LeftButton); }
 
-  test::ScriptedPlatform p;
-  Viewer v{p};
+  test::ScriptedPlatform& p = platform;
   CountingHooks hooks;
   QWidget parent;
 };
@@ -98,13 +99,13 @@ TEST_F(PlotseleForm, TypedValuesAndDoneReplotTheGather) {
     QTest::keyClicks(text1, "20");
     auto* text3 = child<QLineEdit>(f, "Text3");
     text3->selectAll();
-    QTest::keyClicks(text3, "750");
+    QTest::keyClicks(text3, "15");
     tick(child<QCheckBox>(f, "areafil"));
     press(f, "statsele_done");
     EXPECT_FALSE(f.isVisible());
   });
   EXPECT_FLOAT_EQ(v.settings.tracespacing, 4.8f);
-  EXPECT_FLOAT_EQ(v.settings.endtime, 750);
+  EXPECT_FLOAT_EQ(v.settings.endtime, 15);
   EXPECT_EQ(v.settings.areafill, 0);
   EXPECT_EQ(v.ui.dlgcancel, 0);
   EXPECT_EQ(hooks.layouts, 1);
@@ -121,7 +122,7 @@ TEST_F(PlotseleForm, SpinArrowsRewriteTheirBox) {
     press(f, "Spin1_up");
     EXPECT_EQ(text1->text().toStdString(), "11");
     press(f, "Spin2_up");
-    EXPECT_EQ(child<QLineEdit>(f, "Text6")->text().toStdString(), "11");
+    EXPECT_EQ(child<QLineEdit>(f, "Text6")->text().toStdString(), "1");  // from " 0"
   });
   EXPECT_EQ(v.ui.dlgcancel, -1);
   EXPECT_EQ(hooks.layouts, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -51,7 +52,10 @@ class CountingHooks : public WindowHooks {
 
 class Plotsele : public ::testing::Test {
  protected:
-  Plotsele() { v.hooks = &hooks; }
+  Plotsele() {
+    v.hooks = &hooks;
+    v.file.datafile = -1;  // no data file open
+  }
   RecordingPlatform p;
   Viewer v{p};
   CountingHooks hooks;
@@ -114,6 +118,7 @@ struct DoneCase {
   std::function<void(PlotseleState&)> type;
   std::function<double(const DisplaySettings&)> stored;
   double expected;
+  friend void PrintTo(const DoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DoneLimits : public Plotsele, public ::testing::WithParamInterface<DoneCase> {};
@@ -245,31 +250,52 @@ TEST_F(Plotsele, APrinterThatCannotBeMeasuredLeavesUsableMetrics) {
   EXPECT_FLOAT_EQ(s.devheight, 1080);
 }
 
-TEST_F(Plotsele, DoneReplotsTheDisplayedGatherAndALaterCancelDoesNot) {
-  v.plot.gatherpos = 0;
-  v.file.datafile = 3;
+// A data file of three gathers is open and its first gather on display.
+class PlotseleReplot : public test::PlotTest {
+ protected:
+  PlotseleReplot() {
+    v.hooks = &hooks;
+    open(test::cdpgathers(3, 4, 20));
+    next(v);
+    platform.text.draws.clear();
+  }
+  CountingHooks hooks;
+};
+
+TEST_F(PlotseleReplot, DoneReplotsTheDisplayedGatherAndALaterCancelDoesNot) {
+  int64_t second = position();
+  ASSERT_GT(second, 0);
   changegraphics(v, [&] { plotsele_done(v); });
   EXPECT_EQ(hooks.layouts, 1);
+  EXPECT_EQ(v.plot.gatherpos, 0);
+  EXPECT_EQ(position(), second);
+  EXPECT_FALSE(platform.text.draws.empty());
+  platform.text.draws.clear();
   changegraphics(v, [&] { plotsele_cancel(v); });
   EXPECT_EQ(v.ui.dlgcancel, -1);
   EXPECT_EQ(hooks.layouts, 1);
+  EXPECT_TRUE(platform.text.draws.empty());
 }
 
-TEST_F(Plotsele, NoReplotWithoutAFileOrAGatherPosition) {
-  v.file.datafile = -1;
+TEST_F(PlotseleReplot, TheCloseBoxCountsAsCancel) {
   changegraphics(v, [&] { plotsele_done(v); });
-  v.file.datafile = 3;
-  v.plot.gatherpos = -1;
-  changegraphics(v, [&] { plotsele_done(v); });
-  EXPECT_EQ(hooks.layouts, 0);
-}
-
-TEST_F(Plotsele, TheCloseBoxCountsAsCancel) {
-  v.file.datafile = 3;
-  changegraphics(v, [&] { plotsele_done(v); });
+  platform.text.draws.clear();
   changegraphics(v, [&] { plotsele_close(v); });
   EXPECT_EQ(v.ui.dlgcancel, -1);
   EXPECT_EQ(hooks.layouts, 1);
+  EXPECT_TRUE(platform.text.draws.empty());
+}
+
+TEST_F(PlotseleReplot, NoReplotWithoutAGatherPosition) {
+  v.plot.gatherpos = -1;
+  changegraphics(v, [&] { plotsele_done(v); });
+  EXPECT_EQ(hooks.layouts, 0);
+  EXPECT_TRUE(platform.text.draws.empty());
+}
+
+TEST_F(Plotsele, NoReplotWithoutAFile) {
+  changegraphics(v, [&] { plotsele_done(v); });
+  EXPECT_EQ(hooks.layouts, 0);
 }
 
 struct SpinCase {
