@@ -235,9 +235,16 @@ int openreplacing(RtFile& f, const std::string& name) {
       if (kind == 1) c.fchmod(f.fd, perm);  // the replacement keeps the old permissions
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (errno != EEXIST) break;
   }
-  return EEXIST;
+  const int err = errno;  // EEXIST when every name was taken
+  // A writable file in a folder we may not write to can only be rewritten in
+  // place; refusing would leave the user no way to save there at all.
+  if (kind == 1 && (err == EACCES || err == EPERM)) {
+    f.fd = c.open(f.target, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+    return f.fd < 0 ? errno : 0;
+  }
+  return err;
 }
 
 int openrt(RtFile& f, const std::string& name, int mode) {

@@ -292,6 +292,18 @@ TEST_F(FileApiTest, ReplacingKeepsPermissionsAndWritesThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(FileApiTest, AWritableFileInAFolderThatTakesNoTempIsRewrittenInPlace) {
+  const std::string path = writetempfile("old contents", "out.ini");
+  calls.fail("open", EACCES, -1, ".out.ini.tmp");
+  const auto n = static_cast<int16_t>(fileopener(v, path, 1));
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(readall(path), "");
+  rtwrite(v, n, "new");
+  EXPECT_EQ(rtclose(v, n), 0);
+  EXPECT_EQ(readall(path), "new");
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
 TEST_F(FileApiTest, ModeOneOnAFolderIsAnAccessError) {
   platform.answers = {Answer::No};
   EXPECT_EQ(fileopener(v, tempfolder(), 1), 0);
