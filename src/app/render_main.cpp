@@ -1,6 +1,292 @@
-// tarnell-render: the viewer's engine without a window (placeholder).
+// tarnell-render: the viewer's engine without a window.
+//
+// Reads the settings, opens DATAFILE as File > Open does, optionally searches,
+// runs Next as often as asked and writes the picture after every plot. Every
+// message box becomes a "[message] TITLE: TEXT" line on standard output, the
+// File Information texts "[info] " lines and the picture's size a
+// "[picture] WxH" line.
+#include <QApplication>
+#include <QImage>
+
+#include <unistd.h>
+
 #include <cstdio>
-int main() {
-  std::puts("tarnell-render: not built yet");
-  return 2;
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "data/fileapi.h"
+#include "data/opencmd.h"
+#include "data/search.h"
+#include "platform/qt/headless.h"
+#include "plot/next.h"
+#include "settings/settings.h"
+#include "viewer.h"
+
+namespace {
+
+using namespace tarnell;
+
+constexpr const char* kUsage =
+    "usage: tarnell-render [--ini FILE] [--dpi N] [--width PX] [--next N] [--search WORD=VALUE]\n"
+    "                      [--out IMAGE] [--save-ini FILE] DATAFILE\n"
+    "\n"
+    "Opens DATAFILE as the viewer's File > Open does, plots its first gather, then\n"
+    "runs Next N more times, without a window.\n"
+    "\n"
+    "  --ini FILE          settings file to read (default: Tarnell.ini in the current folder)\n"
+    "  --dpi N             pixels per inch of the screen (default 96)\n"
+    "  --width PX          width of the picture in pixels (default 1024)\n"
+    "  --next N            run Next N times after the first plot (default 0)\n"
+    "  --search WORD=VALUE after the first plot, search for the trace whose header word\n"
+    "                      WORD holds VALUE, then run Next from there\n"
+    "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
+    "                      k-th with -k before the extension (.png or .bmp)\n"
+    "  --save-ini FILE     at the end, write the settings file as Exit does\n"
+    "  --help              show this text\n"
+    "\n"
+    "Message boxes are printed as \"[message] TITLE: TEXT\" and answered with their first\n"
+    "button (file errors with the button that gives up). After every plot the File\n"
+    "Information texts follow as \"[info] \" lines and the picture's size as\n"
+    "\"[picture] WIDTHxHEIGHT\".\n"
+    "\n"
+    "Exit status: 0 opened and plotted, 1 refused or not opened (or --save-ini failed),\n"
+    "2 usage error.\n";
+
+struct Options {
+  std::string ini;
+  int dpi = 96;
+  int width = 1024;
+  int next = 0;
+  std::optional<std::pair<std::string, std::string>> search;
+  std::string out;
+  std::string saveini;
+  std::string datafile;
+};
+
+bool parseint(const std::string& text, int lo, int hi, int& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || n < lo || n > hi) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
+std::string lowerext(const std::string& path) {
+  std::string e = std::filesystem::path(path).extension().string();
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// Parses the command line; an error text, or empty when it is good.
+std::string parse(int argc, char** argv, Options& o, bool& help) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) -> bool {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string val;
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return {};
+    } else if (a == "--ini") {
+      if (!value(o.ini) || o.ini.empty()) return "--ini needs a file";
+    } else if (a == "--dpi") {
+      if (!value(val) || !parseint(val, 1, 10000, o.dpi)) return "--dpi needs a whole number from 1 to 10000";
+    } else if (a == "--width") {
+      if (!value(val) || !parseint(val, 1, 100000, o.width)) return "--width needs a whole number from 1 to 100000";
+    } else if (a == "--next") {
+      if (!value(val) || !parseint(val, 0, 1000000, o.next)) return "--next needs a whole number of 0 or more";
+    } else if (a == "--search") {
+      if (!value(val)) return "--search needs WORD=VALUE";
+      size_t eq = val.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == val.size()) return "--search needs WORD=VALUE";
+      o.search = std::make_pair(val.substr(0, eq), val.substr(eq + 1));
+    } else if (a == "--out") {
+      if (!value(o.out) || o.out.empty()) return "--out needs an image file";
+      std::string e = lowerext(o.out);
+      if (e != ".png" && e != ".bmp") return "--out needs a .png or .bmp file name";
+    } else if (a == "--save-ini") {
+      if (!value(o.saveini) || o.saveini.empty()) return "--save-ini needs a file";
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option " + a;
+    } else {
+      if (!o.datafile.empty()) return "only one DATAFILE";
+      o.datafile = a;
+    }
+  }
+  if (o.datafile.empty()) return "DATAFILE is missing";
+  return {};
+}
+
+// The k-th picture's file: IMAGE for the first, "-k" before the extension after.
+std::string outname(const std::string& out, int k) {
+  if (k <= 1) return out;
+  std::filesystem::path p(out);
+  std::string ext = p.extension().string();
+  std::string stem = out.substr(0, out.size() - ext.size());
+  return stem + "-" + std::to_string(k) + ext;
+}
+
+// The window side without windows: the picture keeps the width asked for.
+class RenderHooks : public WindowHooks {
+ public:
+  RenderHooks(Viewer& v, int width) : v_(v), width_(width) {}
+  void resizeLayout() override { v_.picture1.setWidth(width_); }
+
+ private:
+  Viewer& v_;
+  int width_;
+};
+
+class Renderer {
+ public:
+  Renderer(Viewer& v, const Options& o) : v_(v), o_(o) {}
+
+  // Reads the settings as the main window's load does. A settings file named
+  // on the command line is read through a folder of its own, where it goes by
+  // the name the program looks for.
+  void readsettings() {
+    if (o_.ini.empty()) {
+      tarnell::readsettings(v_);
+      return;
+    }
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::path ini = std::filesystem::absolute(o_.ini, ec);
+    std::string templ = (std::filesystem::temp_directory_path(ec) / "tarnell-render-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+      std::fprintf(stderr, "tarnell-render: cannot make a temporary folder\n");
+      tarnell::readsettings(v_);
+      return;
+    }
+    std::filesystem::path folder(buf.data());
+    if (std::filesystem::exists(ini, ec)) std::filesystem::create_symlink(ini, folder / "Tarnell.ini", ec);
+    std::filesystem::current_path(folder, ec);
+    tarnell::readsettings(v_);
+    std::filesystem::current_path(here, ec);
+    std::filesystem::remove_all(folder, ec);
+    v_.inifile.startdir = here.string();
+  }
+
+  // The texts and the picture after a plot; false when the picture could not be written.
+  bool afterplot() {
+    const FileInfoTexts& t = v_.fileinfo;
+    for (const std::string* label : {&t.label3, &t.label2, &t.label1, &t.label4}) infolines(*label);
+    std::printf("[picture] %dx%d\n", v_.picture1.width(), v_.picture1.height());
+    std::fflush(stdout);
+    ++plots_;
+    if (o_.out.empty()) return true;
+    std::string path = outname(o_.out, plots_);
+    const Picture& pic = v_.picture1;
+    QImage img(reinterpret_cast<const uchar*>(pic.bits()), pic.width(), pic.height(), pic.stride() * 4,
+               QImage::Format_RGB32);
+    const char* format = lowerext(path) == ".bmp" ? "BMP" : "PNG";
+    if (!img.save(QString::fromLocal8Bit(path.c_str()), format)) {
+      std::fprintf(stderr, "tarnell-render: cannot write %s\n", path.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // Writes the settings file's 22 lines to --save-ini's file.
+  bool saveini() {
+    int32_t n = fileopener(v_, o_.saveini, 1);
+    if (n == 0) {
+      std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());
+      return false;
+    }
+    int err = rtwrite(v_, static_cast<int16_t>(n), settingstext(v_));
+    int cerr = rtclose(v_, static_cast<int16_t>(n));
+    if (err != 0 || cerr != 0) {
+      std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // One "[info] " line per piece of the label between its line breaks; a
+  // trailing line break starts no further line.
+  static void infolines(const std::string& text) {
+    size_t start = 0;
+    for (;;) {
+      size_t br = text.find("\r\n", start);
+      std::string piece = text.substr(start, br == std::string::npos ? std::string::npos : br - start);
+      std::printf("[info] %s\n", piece.c_str());
+      if (br == std::string::npos) break;
+      start = br + 2;
+      if (start == text.size()) break;
+    }
+  }
+
+  Viewer& v_;
+  const Options& o_;
+  int plots_ = 0;
+};
+
+int run(const Options& o) {
+  qt::HeadlessPlatform platform(stdout, o.dpi, o.datafile);
+  Viewer v(platform);
+  RenderHooks hooks(v, o.width);
+  v.hooks = &hooks;
+  v.picture1.setWidth(o.width);
+  v.ui.picture2width = o.width;
+  v.ui.picture2height = 1080;
+
+  Renderer r(v, o);
+  r.readsettings();
+
+  fileopen(v);
+  const bool opened = v.file.datafile > 0 && v.ui.file_info;
+  int status = opened ? 0 : 1;
+  if (opened) {
+    bool written = r.afterplot();
+    if (written && o.search) {
+      EditsearState d;
+      editsear_load(v, d);
+      d.Text2 = o.search->first;
+      d.Text1 = o.search->second;
+      editsear_search(v, d);
+      next(v);
+      written = r.afterplot();
+    }
+    for (int i = 0; written && i < o.next; ++i) {
+      next(v);
+      written = r.afterplot();
+    }
+    if (!written) status = 1;
+  }
+  if (!o.saveini.empty() && !r.saveini()) status = 1;
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool help = false;
+  std::string error = parse(argc, argv, o, help);
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "tarnell-render: %s\n\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qargc = 1;
+  QApplication app(qargc, argv);
+  return run(o);
 }

@@ -1,5 +1,8 @@
-// Options > View History: pages the processing-history file in Picture1.
+// Options > View History: pages the processing-history file in Picture1,
+// column after column, one page per click; a batch print prints every page.
 #pragma once
+
+#include <string>
 
 namespace tarnell {
 
@@ -8,5 +11,8 @@ struct Viewer;
 void opthist(Viewer& v);
 // Closes an open history file (a new data file was opened).
 void closehistory(Viewer& v);
+// The path the history name stands for: a backslash is a folder separator, and
+// a relative name lies in the data file's folder.
+std::string historypath(const std::string& histname, const std::string& datafilename);
 
 }  // namespace tarnell

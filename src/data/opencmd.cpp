@@ -1,7 +1,261 @@
-// Placeholder until the open command lands.
+// File > Open.
+//
+// Opening a file never leaves a half-described data set behind: once the
+// first header has been read the data commands are enabled, and every refusal
+// after that closes the handle again and disables them, so no command reads
+// from a closed file. The fields set before a failing test keep the rejected
+// file's values.
 #include "data/opencmd.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "data/fileapi.h"
+#include "data/fileinfo.h"
+#include "data/history.h"
+#include "data/tracefile.h"
+#include "library/lowfile.h"
+#include "library/proclib.h"
+#include "plot/next.h"
+#include "settings/numtext.h"
 #include "viewer.h"
+
 namespace tarnell {
-void fileopen(Viewer&) {}
-void divisorscan(Viewer&) {}
+
+namespace {
+
+constexpr const char* kOpenFilter = "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|All Data (*.*)|*.*";
+// Sample blocks above this many bytes are refused (float traces of more than 32500 samples).
+constexpr float kMaxTraceBytes = 130000;
+// The divisor scan reads at most this many traces.
+constexpr int kScanTraces = 100;
+
+void setdatacommands(Viewer& v, bool on) {
+  v.ui.command3 = v.ui.editselect = v.ui.nexttrace = v.ui.filesearch = v.ui.file_info = on;
+  if (v.hooks) v.hooks->commandsChanged();
+}
+
+// Closes the file of a refused open and disables the commands that would read it.
+// The stale handle is dropped too, so it can never be closed a second time.
+void refuse(Viewer& v) {
+  lclose(v.file.datafile);
+  v.file.datafile = -1;
+  setdatacommands(v, false);
+}
+
+bool isfile(const std::string& path) {
+  std::error_code ec;
+  auto st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+std::string folderof(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+// The data type's text and key words. Key words of a special-ordering file come
+// from its words 3 and 4; one outside 1..120 becomes 0, the always-zero word.
+void selectdatatype(Viewer& v) {
+  OpenFileState& f = v.file;
+  const auto& h = v.buf.trhead;
+  auto keyword = [](int16_t w) -> int16_t { return (w >= 1 && w <= 120) ? w : 0; };
+  switch (f.datatype) {
+    case 0:
+      f.datatypetext = " Raw Field Data";
+      f.keyword1 = word::kSsn;
+      f.keyword2 = word::kRawTrace;
+      break;
+    case 1:
+      f.datatypetext = " CDP Gather Data";
+      f.keyword1 = word::kCdp;
+      f.keyword2 = word::kCdpTrace;
+      break;
+    case 2:
+      f.datatypetext = " CDP Stacked Data";
+      f.keyword1 = word::kCdp;
+      f.keyword2 = word::kCdp;
+      break;
+    case 3:
+      f.datatypetext = " Special Record Ordering Data";
+      f.keyword1 = keyword(h[word::kKey1Word]);
+      f.keyword2 = keyword(h[word::kKey2Word]);
+      break;
+    case 4:
+      f.datatypetext = " Velocity Scan Data";
+      break;
+    default:
+      f.datatypetext = " !Unknown data type!";
+      break;
+  }
+}
+
+// The history file name: word 93 characters from byte 186 of the first header,
+// at most the 54 up to the header's end.
+void readhistname(Viewer& v) {
+  OpenFileState& f = v.file;
+  f.histname.clear();
+  const int16_t len = v.buf.trhead[word::kHistLength];
+  if (len <= 0) return;
+  f.headtext.assign(kHeaderBytes, '\0');
+  bufmoverf(&v.buf.trhead[1], f.headtext.data(), static_cast<float>(kHeaderBytes));
+  f.histname = f.headtext.substr(kHistNameOffset, std::min<int>(len, kHeaderBytes - kHistNameOffset));
+}
+
+void displaymode(Viewer& v) {
+  OpenFileState& f = v.file;
+  v.ui.plotseleloaded = true;
+  v.settings.scrolling = 0;
+  if (f.datatype != 0 && f.datatype != 1 && f.datatype != 3) {
+    v.msgtext = "CDP-STACKED DATA! Switching to scrolling window display mode" + crlf +
+                "GRAPHICS-SAVE option ON  required for scrolling.";
+    f.scrollmode = true;
+    v.ui.frame2visible = true;
+    if (v.hooks) {
+      v.hooks->plotseleChanged();
+      v.hooks->resizeLayout();
+    }
+    v.show(Buttons::OK, Icon::None, "");
+  } else {
+    f.scrollmode = false;
+    v.ui.frame2visible = false;
+    v.ui.scrollingwin = 0;
+    if (v.hooks) v.hooks->plotseleChanged();
+  }
+}
+
+}  // namespace
+
+void fileopen(Viewer& v) {
+  OpenFileState& f = v.file;
+  TraceBuffers& b = v.buf;
+  auto& h = b.trhead;
+
+  // 1-3. The open dialog.
+  FileDialogSpec spec;
+  spec.initialdir = f.lastdir;
+  spec.filter = kOpenFilter;
+  spec.filterindex = 1;
+  spec.title = "Tarnell File OPEN";
+  spec.defaultext = "dat";
+  FileDialogResult chosen = v.platform.openFileDialog(spec);
+  if (chosen.cancelled) return;
+  if (chosen.error != 0) {
+    v.msgtext = "Unexpected error" + crlf + chosen.errortext;
+    v.show(Buttons::OK, Icon::None, "Tarnell ERROR");
+    return;
+  }
+  f.lastdir = chosen.currentdir.empty() ? folderof(chosen.path) : chosen.currentdir;
+  f.datafilename = chosen.path;
+  if (f.datafilename.empty()) return;
+
+  // 4. The file must exist.
+  if (!isfile(f.datafilename)) {
+    v.msgtext = "FILE NOT FOUND";
+    v.show(Buttons::OK, Icon::Information, "FILE ERROR");
+    return;
+  }
+
+  // 5-7. Close the previous file, open this one.
+  lclose(f.datafile);
+  f.datafile = fileopener(v, f.datafilename, 5);
+  if (f.datafile < 0) return;
+  setdatacommands(v, true);
+
+  // 8. The first header. A file too short to hold one reads as an all-zero
+  // header, so it is refused instead of inheriting the previous file's header.
+  if (readtraceheader(b, f.datafile) <= 0) std::fill(h.begin() + 1, h.end(), int16_t{0});
+  settraceformat(b);
+
+  // 9. Size check.
+  if (b.tracebytes > kMaxTraceBytes) {
+    refuse(v);
+    v.msgtext = std::string("I'm sorry you have exceed 16K/32K samples.") + crlf +
+                "It will be necessary to truncate this data" + crlf + "before using this program";
+    v.show(Buttons::OK, Icon::None, "");
+    return;
+  }
+
+  // 10-11. The data set's figures and the first validity test.
+  f.nsamp = h[word::kSamples];
+  f.srate = h[word::kInterval];
+  f.datatype = h[word::kDataType];
+  const int16_t tracecountword = h[word::kTraceCount];
+  v.settings.endtime = static_cast<float>(f.nsamp * (f.srate / 1000.0));
+  if (f.nsamp < 1 || f.srate < 1 || tracecountword < 1) {
+    v.msgtext = std::string("This data appears to be corrupt.") + crlf + "Number of samples,traces or sample-" +
+                crlf + "rate are not valid.  Can not continue.";
+    v.show(Buttons::OK, Icon::Information, "Tarnell - Bad Data");
+    refuse(v);
+    return;
+  }
+
+  // 12. One image row per sample at the reference device's resolution.
+  const double dpi = v.settings.dpi;
+  v.settings.ips = static_cast<float>(1000000.0 / (f.srate * dpi));
+  int32_t rows = 0;
+  if (r32(h[word::kInterval] / 1000000.0 * dpi * v.settings.ips * h[word::kSamples], rows))
+    v.plot.rowspertrace = rows;
+  if (v.plot.rowspertrace != 0)
+    v.plot.usperrow = static_cast<float>(h[word::kInterval] * (static_cast<double>(h[word::kSamples]) / v.plot.rowspertrace));
+
+  // 13. Second validity test.
+  const int16_t encoding = h[word::kEncoding];
+  if (b.tracebytes < 2 || f.srate < 2 || (encoding != 0 && encoding != kFloatMarker)) {
+    v.msgtext = std::string("This data appears to be corrupt.") + crlf + "Can not continue";
+    v.show(Buttons::OK, Icon::None, "");
+    refuse(v);
+    return;
+  }
+
+  // 14-19. Describe the data set.
+  v.plot.gatherpos = 0;
+  v.fileinfo.created = true;
+  v.fileinfo.label3 = f.datafilename;
+  v.fileinfo.label2 = datalabel(f.nsamp, f.srate);
+  selectdatatype(v);
+  readhistname(v);
+  v.ui.opthist = true;
+  closehistory(v);
+  v.hist.histopen = false;
+  if (v.hooks) v.hooks->commandsChanged();
+  v.fileinfo.label4 = historylabel(f.histname);
+  v.fileinfo.label2 += f.datatypetext + crlf;
+  restack(v.fileinfo);
+
+  // 20-21. The horizontal scroll bar comes back when a plot needs it; the display mode.
+  v.ui.hscrollvisible = false;
+  if (v.hooks) v.hooks->scrollChanged();
+  displaymode(v);
+
+  // 22-24. Scan for the divisor and plot the first gather.
+  dimtrdata(b, f.nsamp);
+  divisorscan(v);
+  v.plot.tracesplotted = 0;
+  llseek(f.datafile, 0, 0);
+  next(v);
+}
+
+void divisorscan(Viewer& v) {
+  TraceBuffers& b = v.buf;
+  const int32_t df = v.file.datafile;
+  llseek(df, 0, 0);
+  v.plot.tracecount = 0;
+  float peak = 0;
+  int32_t readresult = 1;
+  while (readresult != 0 && v.plot.tracecount < kScanTraces) {
+    if (readtraceheader(b, df) <= 0) break;
+    settraceformat(b);
+    if (b.tracebytes < 2) break;
+    readresult = readtracesamples(b, df).readresult;
+    // The peak of the samples the buffer holds (a longer trace was cut to fit).
+    const int32_t n = std::min<int32_t>(b.trhead[word::kSamples], static_cast<int32_t>(b.trdata.size()) - 1);
+    const float tracepeak = maxfinder(&b.trdata[1], std::max(0, n));
+    if (tracepeak > peak) peak = tracepeak;
+    ++v.plot.tracesplotted;
+    ++v.plot.tracecount;
+  }
+  v.file.datadivisor = peak == 0 ? 1.0f : peak;
+}
+
 }  // namespace tarnell

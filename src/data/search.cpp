@@ -1,8 +1,102 @@
-// Placeholder until the record search lands.
 #include "data/search.h"
+
+#include "data/fileapi.h"
+#include "data/tracefile.h"
+#include "library/lowfile.h"
+#include "settings/numtext.h"
 #include "viewer.h"
+
 namespace tarnell {
-void editsear_load(Viewer&, EditsearState&) {}
-void editsear_search(Viewer&, EditsearState&) {}
-void editsear_stopdone(EditsearState&) {}
+
+namespace {
+
+void setbusy(Viewer& v, bool on) {
+  v.ui.busy = on;
+  v.platform.setBusy(on);
+}
+
+SearchEnd refuse(Viewer& v, const char* text) {
+  v.msgtext = text;
+  v.show(Buttons::OK, Icon::Critical, "Tarnell Search Error");
+  return SearchEnd::Refused;
+}
+
+}  // namespace
+
+void editsear_load(Viewer& v, EditsearState& d) {
+  d.searchword = v.file.keyword1;
+  d.Text2 = inttext(d.searchword);
+  const bool inheader = d.searchword >= 0 && d.searchword <= 120;
+  d.Text1 = inttext(static_cast<int64_t>(inheader ? v.buf.trhead[d.searchword] : 0) + 1);
+  d.stopflag = true;
+}
+
+SearchEnd editsear_search(Viewer& v, EditsearState& d) {
+  OpenFileState& f = v.file;
+  TraceBuffers& b = v.buf;
+
+  d.command2enabled = true;
+  const double wordnumber = parsevalue(d.Text2);
+  const double value = parsevalue(d.Text1);
+  if (!(wordnumber >= 1 && wordnumber <= 120)) return refuse(v, "Header index value out of range. 0<x<121");
+  if (!(value > 0 && value < 32768)) return refuse(v, "Search value out of range. 0<x<32768");
+
+  setbusy(v, true);
+  d.stopflag = false;
+  d.Text3 = "Searching..";
+
+  // Start again from the first trace of the gather on display.
+  lclose(f.datafile);
+  f.datafile = fileopener(v, f.datafilename, 5);
+  int64_t p = llseek(f.datafile, v.plot.gatherpos, 0);
+
+  int16_t k = 1;
+  r16(wordnumber, k);  // 1..120 after the test above
+  int16_t lastvalue = 0;
+  for (;;) {
+    lastvalue = b.trhead[k];
+    if (readtraceheader(b, f.datafile) <= 0) break;
+    settraceformat(b);
+    if (b.tracebytes < 2) break;
+    if (b.trhead[k] == value) {
+      llseek(f.datafile, p, 0);
+      v.plot.gatherpos = p;
+      d.Text3 = "Record " + inttext(b.trhead[k]) + " found!";
+      setbusy(v, false);
+      d.visible = false;
+      return SearchEnd::Hit;
+    }
+    // Skip the samples: one seek, whose result is the next trace's position.
+    p = llseek(f.datafile, p + kHeaderBytes + static_cast<int64_t>(b.tracebytes), 0);
+    v.platform.yield();
+    if (d.unloaded) {
+      setbusy(v, false);
+      return SearchEnd::Unloaded;
+    }
+    if (d.stopflag) {
+      setbusy(v, false);
+      d.Text3 = "Last record is " + inttext(lastvalue);
+      return SearchEnd::Stopped;
+    }
+  }
+
+  // End of the file (or a trace without samples): rewind to the first trace.
+  v.msgtext = "End of file reached." + crlf + "Rewinding input file" + crlf + "Press SEARCH to continue";
+  setbusy(v, false);
+  v.show(Buttons::OK, Icon::None, "");
+  llseek(f.datafile, 0, 0);
+  readtraceheader(b, f.datafile);
+  settraceformat(b);
+  llseek(f.datafile, 0, 0);
+  v.plot.gatherpos = 0;
+  if (d.unloaded) return SearchEnd::Unloaded;
+  d.Text3 = "Last record is " + inttext(lastvalue);
+  return SearchEnd::EndOfFile;
+}
+
+void editsear_stopdone(EditsearState& d) {
+  if (d.stopflag) d.visible = false;
+  d.stopflag = true;
+}
+
 }  // namespace tarnell
