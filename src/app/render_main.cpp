@@ -21,6 +21,7 @@
 #include "data/fileapi.h"
 #include "data/opencmd.h"
 #include "data/search.h"
+#include "library/lowfile.h"
 #include "platform/qt/headless.h"
 #include "plot/next.h"
 #include "settings/settings.h"
@@ -198,8 +199,10 @@ class Renderer {
     return true;
   }
 
-  // Writes the settings file's 22 lines to --save-ini's file.
+  // Writes the settings file's 22 lines to --save-ini's file, after closing
+  // the data file as Exit does (its result goes on the placeholder lines).
   bool saveini() {
+    v_.inifile.closestatus = lclose(v_.file.datafile) == 0 ? 0 : -1;
     int32_t n = fileopener(v_, o_.saveini, 1);
     if (n == 0) {
       std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());

@@ -1,0 +1,299 @@
+// tarnell-render run as a script would run it, on files written by
+// tarnell-synth and on byte-exact fixtures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/fixtures.h"
+
+namespace {
+
+std::string bin(const std::string& program) {
+  const char* dir = std::getenv("TARNELL_BIN");
+  return std::string(dir ? dir : ".") + "/" + program;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readfile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> lines;
+  bool has(const std::string& line) const {
+    for (const auto& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+  // The lines that start with prefix.
+  std::vector<std::string> starting(const std::string& prefix) const {
+    std::vector<std::string> r;
+    for (const auto& l : lines)
+      if (l.rfind(prefix, 0) == 0) r.push_back(l);
+    return r;
+  }
+};
+
+// Runs a program with arguments in folder cwd (a fresh one by default).
+Result run(const std::string& program, const std::vector<std::string>& args, std::string cwd = "") {
+  if (cwd.empty()) cwd = tarnell::test::tempfolder();
+  std::string outfile = cwd + "/.stdout", errfile = cwd + "/.stderr";
+  std::string cmd = "cd " + quote(cwd) + " && " + quote(bin(program));
+  for (const auto& a : args) cmd += " " + quote(a);
+  cmd += " >" + quote(outfile) + " 2>" + quote(errfile) + " </dev/null";
+  Result r;
+  int s = std::system(cmd.c_str());
+  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  r.out = readfile(outfile);
+  r.err = readfile(errfile);
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+  return r;
+}
+
+Result render(const std::vector<std::string>& args, const std::string& cwd = "") {
+  return run("tarnell-render", args, cwd);
+}
+
+// Writes a synthetic file into a fresh folder; its path.
+std::string synth(const std::vector<std::string>& args, const std::string& name = "line.dat") {
+  std::string path = tarnell::test::tempfolder() + "/" + name;
+  std::vector<std::string> a = args;
+  a.push_back("-o");
+  a.push_back(path);
+  Result r = run("tarnell-synth", a);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return path;
+}
+
+// Width and height of a PNG file from its header; {0, 0} when it is no PNG.
+std::pair<int, int> pngsize(const std::string& path) {
+  std::string b = readfile(path);
+  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be32 = [&](size_t o) {
+    return (static_cast<unsigned char>(b[o]) << 24) | (static_cast<unsigned char>(b[o + 1]) << 16) |
+           (static_cast<unsigned char>(b[o + 2]) << 8) | static_cast<unsigned char>(b[o + 3]);
+  };
+  return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+std::string folderof(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The lines of a settings file without their CR LF; empty when a line lacks it.
+std::vector<std::string> inilines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t e = bytes.find("\r\n", start);
+    if (e == std::string::npos) return {};
+    lines.push_back(bytes.substr(start, e - start));
+    start = e + 2;
+  }
+  return lines;
+}
+
+// The smallest useful file: one CDP trace of 3 samples at `interval` microseconds.
+std::string tinyfile(const std::string& name, unsigned char interval_lo = 0xD0, unsigned char interval_hi = 0x07) {
+  std::string bytes(246, '\0');
+  bytes[0] = 1;     // word 1: CDP gathers
+  bytes[2] = 1;     // word 2: one trace
+  bytes[114] = 3;   // word 58: 3 samples
+  bytes[116] = static_cast<char>(interval_lo);  // word 59
+  bytes[117] = static_cast<char>(interval_hi);
+  bytes[174] = 1;   // word 88: end of gather
+  bytes[240] = 5;   // samples 5, -5, 0
+  bytes[242] = '\xFB';
+  bytes[243] = '\xFF';
+  return tarnell::test::writetempfile(bytes, name);
+}
+
+}  // namespace
+
+TEST(Render, HelpPrintsTheUsageAndBadArgumentsAreUsageErrors) {
+  Result h = render({"--help"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_NE(h.out.find("usage: tarnell-render"), std::string::npos);
+  const std::vector<std::vector<std::string>> bad = {
+      {},          {"--next"},        {"--next", "-1", "a.dat"},     {"--dpi", "0", "a.dat"},
+      {"--width", "wide", "a.dat"},   {"--search", "12", "a.dat"},   {"--out", "x.jpg", "a.dat"},
+      {"--bogus", "a.dat"},           {"a.dat", "b.dat"}};
+  for (const auto& args : bad) {
+    Result r = render(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("usage: tarnell-render"), std::string::npos);
+  }
+}
+
+TEST(Render, ACdpFileIsOpenedPlottedAndWrittenAfterEveryPlot) {
+  std::string data = synth({"--type", "cdp", "--gathers", "3", "--traces", "12", "--samples", "500"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--out", cwd + "/gather.png", "--next", "2", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  // No settings file: the desktop's message, answered.
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines[0], "[message] Tarnell: Can not find Tarnell.INI file!");
+  std::vector<std::string> info = r.starting("[info] ");
+  ASSERT_EQ(info.size(), 3u * 6);
+  EXPECT_EQ(info[0], "[info] " + data);
+  EXPECT_EQ(info[1], "[info]  500 Samples  2000 microsec/sample");
+  EXPECT_EQ(info[2], "[info]  CDP Gather Data");
+  EXPECT_EQ(info[3], "[info] 12 Traces in gather. CDP # 1001");
+  EXPECT_EQ(info[4], "[info] ");
+  EXPECT_EQ(info[5], "[info]  No History File");
+  EXPECT_EQ(info[6 + 3], "[info] 12 Traces in gather. CDP # 1002");
+  EXPECT_EQ(info[12 + 3], "[info] 12 Traces in gather. CDP # 1003");
+  std::vector<std::string> pictures = r.starting("[picture] ");
+  ASSERT_EQ(pictures.size(), 3u);
+  const char* names[] = {"/gather.png", "/gather-2.png", "/gather-3.png"};
+  for (int k = 0; k < 3; ++k) {
+    auto [w, h] = pngsize(cwd + names[k]);
+    EXPECT_EQ(w, 1024) << names[k];
+    EXPECT_GT(h, 500) << names[k];
+    EXPECT_EQ(pictures[k], "[picture] 1024x" + std::to_string(h));
+  }
+}
+
+TEST(Render, ANextPastTheLastGatherRewindsWithTheEndOfFileMessage) {
+  std::string data = synth({"--type", "cdp", "--gathers", "2", "--traces", "6", "--samples", "200"});
+  Result r = render({"--next", "3", data});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(r.has("[message] Tarnell: End of file reached. / Rewinding file")) << r.out;
+  auto info = r.starting("[info] ");
+  ASSERT_EQ(info.size(), 4u * 6);
+  EXPECT_EQ(info[18 + 3], "[info] 6 Traces in gather. CDP # 1001");  // after the rewind
+}
+
+TEST(Render, TheWidthAndBmpOutputFollowTheOptions) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "10", "--samples", "300"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--width", "600", "--out", "pic.BMP", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto pictures = r.starting("[picture] ");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].rfind("[picture] 600x", 0), 0u) << pictures[0];
+  EXPECT_EQ(readfile(cwd + "/pic.BMP").substr(0, 2), "BM");
+}
+
+TEST(Render, ASearchPlotsTheGatherItFoundOrRewindsWhenNothingMatches) {
+  std::string data = synth({"--type", "cdp", "--gathers", "4", "--traces", "6", "--samples", "200"});
+  Result hit = render({"--search", "12=1003", data});
+  ASSERT_EQ(hit.status, 0) << hit.err;
+  auto info = hit.starting("[info] ");
+  ASSERT_EQ(info.size(), 12u);
+  EXPECT_EQ(info[3], "[info] 6 Traces in gather. CDP # 1001");
+  EXPECT_EQ(info[9], "[info] 6 Traces in gather. CDP # 1003");
+
+  Result miss = render({"--search", "12=7", data});
+  ASSERT_EQ(miss.status, 0) << miss.err;
+  EXPECT_TRUE(miss.has("[message] Tarnell: End of file reached. / Rewinding input file / Press SEARCH to continue"));
+  info = miss.starting("[info] ");
+  ASSERT_EQ(info.size(), 12u);
+  EXPECT_EQ(info[9], "[info] 6 Traces in gather. CDP # 1001");
+
+  Result refused = render({"--search", "121=5", data});
+  EXPECT_TRUE(refused.has("[message] Tarnell Search Error: Header index value out of range. 0<x<121"));
+}
+
+TEST(Render, AVelocityScanSwitchesToTheScrollingDisplayWithItsMessage) {
+  std::string data = synth({"--type", "velscan", "--gathers", "2", "--traces", "10", "--samples", "300"});
+  Result r = render({data});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("[message] Tarnell: CDP-STACKED DATA! Switching to scrolling window display mode / "
+                    "GRAPHICS-SAVE option ON  required for scrolling."));
+  EXPECT_EQ(r.starting("[picture] ").size(), 1u);
+}
+
+TEST(Render, TheHistoryFileNamedInTheHeaderIsShownInTheInfo) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "100", "--history"});
+  Result r = render({data});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("[info]  History File: line.dat.hist")) << r.out;
+}
+
+TEST(Render, TheSmallest246ByteFileOpensAsOneGatherOfOneTrace) {
+  Result r = render({tinyfile("tiny.dat")});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto info = r.starting("[info] ");
+  ASSERT_EQ(info.size(), 6u);
+  EXPECT_EQ(info[1], "[info]  3 Samples  2000 microsec/sample");
+  EXPECT_EQ(info[2], "[info]  CDP Gather Data");
+  EXPECT_EQ(info[3], "[info] 1 Traces in gather. CDP # 0");
+  EXPECT_EQ(info[5], "[info]  No History File");
+  EXPECT_EQ(r.starting("[picture] ").size(), 1u);
+}
+
+TEST(Render, RefusedAndMissingFilesEndWithStatusOneAndNoPicture) {
+  Result r = render({tinyfile("bad.dat", 1, 0)});  // interval 1
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.has("[message] Tarnell: This data appears to be corrupt. / Can not continue")) << r.out;
+  EXPECT_TRUE(r.starting("[picture] ").empty());
+
+  Result missing = render({tarnell::test::tempfolder() + "/none.dat"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.has("[message] FILE ERROR: FILE NOT FOUND"));
+  EXPECT_TRUE(missing.starting("[picture] ").empty());
+}
+
+TEST(Render, SaveIniWritesTheSettingsFileAsExitWouldEvenAfterARefusal) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "500"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--save-ini", "out.ini", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> l = inilines(readfile(cwd + "/out.ini"));
+  ASSERT_EQ(l.size(), 22u);
+  EXPECT_EQ(l[0], " 10  trace spacing divisor");
+  EXPECT_EQ(l[1], " 0  output device  0=screen 1=printer ");
+  EXPECT_EQ(l[8], " 1000  ending time of plot");  // the record length of the file
+  EXPECT_EQ(l[9], folderof(data));
+  EXPECT_EQ(l[13], " 5.208333  inches per second ");  // 1e6 / (2000 x 96)
+  EXPECT_EQ(l[20], " 0  place holder no value ");     // the data file was closed
+
+  Result refused = render({"--save-ini", "out.ini", tinyfile("bad.dat", 1, 0)}, cwd);
+  EXPECT_EQ(refused.status, 1);
+  l = inilines(readfile(cwd + "/out.ini"));
+  ASSERT_EQ(l.size(), 22u);
+  EXPECT_EQ(l[20], "-1  place holder no value ");
+}
+
+TEST(Render, TheSettingsFileNamedByIniIsReadWithTheDesktopsMessages) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "500"});
+  std::string cwd = tarnell::test::tempfolder();
+  {
+    std::ofstream ini(cwd + "/my settings.ini", std::ios::binary);
+    ini << " 5  trace spacing divisor\r\n 2  output device  0=screen 1=printer \r\n";
+  }
+  Result r = render({"--ini", "my settings.ini", "--save-ini", "again.ini", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.has("[message] Tarnell: Can not find Tarnell.INI file!"));
+  EXPECT_TRUE(r.has("[message] Tarnell.ini Error: TARNELL.INI Has invalid output device type")) << r.out;
+  std::vector<std::string> l = inilines(readfile(cwd + "/again.ini"));
+  ASSERT_EQ(l.size(), 22u);
+  EXPECT_EQ(l[0], " 5  trace spacing divisor");
+  EXPECT_EQ(l[1], " 0  output device  0=screen 1=printer ");
+}
+
+TEST(Render, AFileErrorIsAnsweredByGivingUpAndAnUnwritableOutputFails) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "100"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--save-ini", cwd + "/no/such/folder/x.ini", data}, cwd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.starting("[message] File Error: ").size(), 1u) << r.out;
+  Result out = render({"--out", cwd + "/no/such/folder/x.png", data}, cwd);
+  EXPECT_EQ(out.status, 1);
+}
