@@ -123,7 +123,7 @@ TEST(FileOpen, EachRefusalShowsItsMessageClosesTheFileAndDisablesTheDataCommands
 TEST(FileOpen, FloatTracesOf32500SamplesOpen) {
   test::ViewerFixture f;
   f.openbytes(test::tracebytes(first({}, 32500, true)));
-  EXPECT_TRUE(f.p.boxes.empty());
+  for (const std::string& text : f.p.boxtexts()) EXPECT_NE(text, kTooLong);  // the plot may warn of the height
   EXPECT_GT(f.v.file.datafile, 0);
   EXPECT_TRUE(f.datacommands());
   EXPECT_TRUE(f.v.ui.opthist);
@@ -207,7 +207,7 @@ TEST(FileOpen, AVelocityScanShowsTheScrollingMessageAndKeepsThePreviousKeyWords)
   f.openbytes(test::gatherfile(1, 2, 3, 10, 2000, {{3, 6}, {4, 8}}));
   EXPECT_EQ(f.v.file.keyword1, 6);
   EXPECT_EQ(f.v.file.keyword2, 8);
-  EXPECT_EQ(f.v.file.datatypetext, " Special Record Ordering Data");
+  EXPECT_EQ(f.v.fileinfo.label2.substr(f.v.fileinfo.label2.find('\n') + 1), " Special Record Ordering Data\r\n");
   f.v.settings.scrolling = 1;
   f.v.ui.scrollingwin = 1;
   const int layouts = f.hooks.layouts;
@@ -220,7 +220,7 @@ TEST(FileOpen, AVelocityScanShowsTheScrollingMessageAndKeepsThePreviousKeyWords)
   EXPECT_EQ(f.p.boxes[0].title, "");
   EXPECT_EQ(f.v.file.keyword1, 6);
   EXPECT_EQ(f.v.file.keyword2, 8);
-  EXPECT_EQ(f.v.file.datatypetext, " Velocity Scan Data");
+  EXPECT_EQ(f.v.fileinfo.label2.substr(f.v.fileinfo.label2.find('\n') + 1), " Velocity Scan Data\r\n");
   EXPECT_TRUE(f.v.file.scrollmode);
   EXPECT_TRUE(f.v.ui.frame2visible);
   EXPECT_EQ(f.v.settings.scrolling, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,9 +15,13 @@
 
 namespace {
 
+// The build folder holding the programs: TARNELL_BIN, else the folder above
+// this test program's own.
 std::string bin(const std::string& program) {
-  const char* dir = std::getenv("TARNELL_BIN");
-  return std::string(dir ? dir : ".") + "/" + program;
+  if (const char* dir = std::getenv("TARNELL_BIN")) return std::string(dir) + "/" + program;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / program).string();
 }
 
 std::string quote(const std::string& s) {
@@ -54,7 +59,8 @@ struct Result {
 Result run(const std::string& program, const std::vector<std::string>& args, std::string cwd = "") {
   if (cwd.empty()) cwd = tarnell::test::tempfolder();
   std::string outfile = cwd + "/.stdout", errfile = cwd + "/.stderr";
-  std::string cmd = "cd " + quote(cwd) + " && " + quote(bin(program));
+  // Qt keeps some memory until the process ends: no leak report from a sanitizer build.
+  std::string cmd = "cd " + quote(cwd) + " && ASAN_OPTIONS=detect_leaks=0 " + quote(bin(program));
   for (const auto& a : args) cmd += " " + quote(a);
   cmd += " >" + quote(outfile) + " 2>" + quote(errfile) + " </dev/null";
   Result r;
