@@ -54,39 +54,35 @@ std::string folderof(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
-// The data type's text and key words. Key words of a special-ordering file come
-// from its words 3 and 4; one outside 1..120 becomes 0, the always-zero word.
+// The data type's text and key words (0 = the key words stay as they were).
+// Key words of a special-ordering file come from its words 3 and 4; one
+// outside 1..120 becomes 0, the always-zero word.
 void selectdatatype(Viewer& v) {
+  struct Type {
+    const char* text;
+    int16_t keyword1, keyword2;
+  };
+  static constexpr Type kTypes[] = {
+      {" Raw Field Data", word::kSsn, word::kRawTrace},
+      {" CDP Gather Data", word::kCdp, word::kCdpTrace},
+      {" CDP Stacked Data", word::kCdp, word::kCdp},
+      {" Special Record Ordering Data", 0, 0},
+      {" Velocity Scan Data", 0, 0},
+  };
   OpenFileState& f = v.file;
-  const auto& h = v.buf.trhead;
-  auto keyword = [](int16_t w) -> int16_t { return (w >= 1 && w <= 120) ? w : 0; };
-  switch (f.datatype) {
-    case 0:
-      f.datatypetext = " Raw Field Data";
-      f.keyword1 = word::kSsn;
-      f.keyword2 = word::kRawTrace;
-      break;
-    case 1:
-      f.datatypetext = " CDP Gather Data";
-      f.keyword1 = word::kCdp;
-      f.keyword2 = word::kCdpTrace;
-      break;
-    case 2:
-      f.datatypetext = " CDP Stacked Data";
-      f.keyword1 = word::kCdp;
-      f.keyword2 = word::kCdp;
-      break;
-    case 3:
-      f.datatypetext = " Special Record Ordering Data";
-      f.keyword1 = keyword(h[word::kKey1Word]);
-      f.keyword2 = keyword(h[word::kKey2Word]);
-      break;
-    case 4:
-      f.datatypetext = " Velocity Scan Data";
-      break;
-    default:
-      f.datatypetext = " !Unknown data type!";
-      break;
+  if (f.datatype < 0 || f.datatype > 4) {
+    f.datatypetext = " !Unknown data type!";
+    return;
+  }
+  const Type& t = kTypes[f.datatype];
+  f.datatypetext = t.text;
+  if (t.keyword1 != 0) {
+    f.keyword1 = t.keyword1;
+    f.keyword2 = t.keyword2;
+  } else if (f.datatype == 3) {
+    auto keyword = [](int16_t w) -> int16_t { return (w >= 1 && w <= 120) ? w : 0; };
+    f.keyword1 = keyword(v.buf.trhead[word::kKey1Word]);
+    f.keyword2 = keyword(v.buf.trhead[word::kKey2Word]);
   }
 }
 
