@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "library/lowfile.h"
 #include "output/batch.h"
+#include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -86,20 +88,6 @@ TEST_F(BatchFixture, BeginBatchSetsTheFlagsOnlyWithAUsableDataFile) {
   }
 }
 
-TEST_F(BatchFixture, ABatchWithoutItsHistoryIsEndedAsAtTheEndOfTheFile) {
-  // Here neither the plot nor the history pager ends the batch (no file to
-  // read): what is left running ends with its document.
-  v.batch.batchflag = true;
-  v.batch.batchhistory = 1;
-  v.printerstate = {2, 1, 1, 2, 600, 1, 1};
-  ASSERT_TRUE(p.memprinter.startDocument());
-  runbatch(v);
-  EXPECT_FALSE(v.batch.batchflag);
-  EXPECT_EQ(v.batch.batchhistory, 0);
-  EXPECT_FALSE(p.memprinter.docopen);
-  EXPECT_EQ(p.memprinter.properties[PrinterProperty::Orientation], 2);
-}
-
 TEST_F(BatchFixture, BeginBatchRewindsTheDataFile) {
   std::string path = ::testing::TempDir() + "batch_rewind.dat";
   {
@@ -117,4 +105,65 @@ TEST_F(BatchFixture, BeginBatchRewindsTheDataFile) {
   EXPECT_EQ(llseek(v.file.datafile, 0, 1), 0);
   lclose(v.file.datafile);
   std::remove(path.c_str());
+}
+
+namespace {
+
+// A batch over a file of CDP gathers, built for the memory printer so that
+// Print asks nothing.
+struct BatchRun : test::PlotTest {
+  test::MemoryPrinter& printer = platform.memprinter;
+
+  BatchRun() {
+    v.settings.outdevice = 1;
+    v.settings.devwidth = 4800;
+    v.settings.devheight = 6300;
+    v.printerstate = {2, 1, 1, 2, 600, 1, 1};
+  }
+  void begin(const std::string& from, const std::string& to, int history = 0) {
+    BatchForm f;
+    f.text1[0] = from;
+    f.text1[1] = to;
+    f.check1 = history;
+    llseek(v.file.datafile, 240, 0);  // wherever the last plot left the file
+    viewbatchcommand(v, f, 1);
+    ASSERT_TRUE(v.batch.batchflag);
+  }
+  int ended() const { return static_cast<int>(std::count(printer.calls.begin(), printer.calls.end(), "endDocument")); }
+  void expectEnded() {
+    EXPECT_FALSE(v.batch.batchflag);
+    EXPECT_EQ(v.batch.batchhistory, 0);
+    EXPECT_FALSE(printer.docopen);
+    EXPECT_EQ(printer.documents, 1);
+    EXPECT_EQ(ended(), 1) << "the document is ended once";
+    EXPECT_EQ(printer.properties[PrinterProperty::Orientation], 2) << "the saved settings are put back";
+  }
+};
+
+}  // namespace
+
+TEST_F(BatchRun, EveryGatherInTheRangeIsOnePageOfOneDocument) {
+  open(test::cdpgathers(5, 3, 10));
+  begin("2", "4");
+  runbatch(v);
+  EXPECT_TRUE(platform.boxes.empty()) << "no end-of-file message, no question";
+  EXPECT_EQ(printer.pages.size(), 3u);
+  expectEnded();
+}
+
+TEST_F(BatchRun, TheWholeFileIsPrintedFromItsStartWhateverThePositionBefore) {
+  open(test::cdpgathers(4, 2, 10));
+  begin(" 0", " 32767");
+  runbatch(v);
+  EXPECT_EQ(printer.pages.size(), 4u);
+  expectEnded();
+}
+
+TEST_F(BatchRun, ABatchWhoseHistoryCannotBeOpenedEndsAsAtTheEndOfTheFile) {
+  open(test::cdpgathers(3, 2, 10));
+  v.file.histname = test::tempfolder() + "/no such history.txt";
+  begin("0", "32767", 1);
+  runbatch(v);
+  EXPECT_EQ(printer.pages.size(), 3u);
+  expectEnded();
 }

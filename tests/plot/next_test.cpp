@@ -312,11 +312,12 @@ TEST_F(PlotTest, BatchPrintingSkipsTracesOutsideTheRangeAndEndsTheDocumentAtTheE
   v.batch.batchflag = true;
   v.batch.batchfrom = 2;
   v.batch.batchto = 2;
+  v.settings.outdevice = 1;  // built for the printer: Print asks no scale question
   next(v);
   EXPECT_FALSE(v.batch.batchflag);
   EXPECT_TRUE(platform.boxes.empty());  // no end-of-file message in a batch
-  ASSERT_FALSE(platform.memprinter.calls.empty());
-  EXPECT_EQ(platform.memprinter.calls.back(), "endDocument");
+  EXPECT_EQ(platform.memprinter.documents, 1);
+  EXPECT_FALSE(platform.memprinter.docopen);
   EXPECT_EQ(position(), 0);
   EXPECT_EQ(v.fileinfo.label1, "2 Traces in gather. CDP # 2");
 }
