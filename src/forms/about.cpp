@@ -1,0 +1,77 @@
+#include "forms/about.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/qtplatform.h"
+#include "viewer.h"
+
+namespace tarnell::forms {
+
+std::string aboutpicturepath(const std::string& exedir) {
+  std::string dir = exedir;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::string first = dir + kAboutPicture;
+  if (!exedir.empty() && QFileInfo::exists(qt::fromPath(first))) return first;
+  return kAboutPicture;
+}
+
+std::string credittext(const std::string& caption) {
+  return caption + crlf + "Written by the Tarnell developers" + crlf + "Halvorn seismic processing suite, 1996-2026";
+}
+
+std::string disclaimertext() {
+  return "This program is provided as it is. The makers do not" + crlf +
+         "guarantee that it is free from errors or inaccuracies," + crlf +
+         "and they accept no responsibility for any interpretation" + crlf +
+         "of data processed or displayed with it, nor for any" + crlf +
+         "decision based on such an interpretation. Check every" + crlf +
+         "result against your own processing before relying on it." + crlf;
+}
+
+About::About(Viewer& v, QWidget* parent, const std::string& exedir) : QDialog(parent), v_(v) {
+  setObjectName(QStringLiteral("About"));
+  setWindowTitle(QStringLiteral("About"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A missing picture leaves the box without one, and says nothing.
+  picture_.load(qt::fromPath(aboutpicturepath(exedir)));
+  setFixedSize(kAboutWidth, kAboutHeight);
+
+  double ty = 1440.0 / std::max(1, logicalDpiY()), tx = 1440.0 / std::max(1, logicalDpiX());
+  command1_ = new QPushButton(QStringLiteral("OK"), this);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  int h = static_cast<int>(std::lround(372 / ty));
+  command1_->setGeometry(0, kAboutHeight - h, static_cast<int>(std::lround(612 / tx)), h);
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    v_.msgtext = disclaimertext();
+    v_.show(Buttons::OK, Icon::None, kAppTitle);
+    accept();
+  });
+}
+
+void About::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!picture_.isNull()) p.drawPixmap(0, 0, picture_);
+}
+
+void About::mousePressEvent(QMouseEvent*) {
+  v_.msgtext = credittext(qt::toProgramText(windowTitle()));
+  v_.show(Buttons::OK, Icon::Information, "About");
+}
+
+void showabout(Viewer& v, QWidget* mainwindow, const std::string& exedir) {
+  About box(v, mainwindow, exedir);
+  if (mainwindow) {
+    QRect main = mainwindow->frameGeometry();
+    QSize outer = box.frameGeometry().size();
+    box.move(main.left() + (main.width() - outer.width()) / 2, main.top() + (main.height() - outer.height()) / 2);
+  }
+  box.setWindowTitle(QStringLiteral("Tarnell Ver 4.0.32"));
+  box.exec();
+}
+
+}  // namespace tarnell::forms

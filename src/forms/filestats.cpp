@@ -1,0 +1,83 @@
+#include "forms/filestats.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/qtplatform.h"
+#include "viewer.h"
+
+namespace tarnell::forms {
+
+namespace {
+
+struct Twips {
+  double x, y;  // twips per pixel
+  int px(double t) const { return static_cast<int>(std::lround(t / x)); }
+  int py(double t) const { return static_cast<int>(std::lround(t / y)); }
+};
+
+}  // namespace
+
+FileStats::FileStats(Viewer& v, QWidget* parent) : QDialog(parent), v_(v) {
+  setObjectName(QStringLiteral("filestats"));
+  setWindowTitle(QStringLiteral("File Information"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setModal(true);
+  Twips t{1440.0 / std::max(1, logicalDpiX()), 1440.0 / std::max(1, logicalDpiY())};
+  setFixedSize(t.px(3960), t.py(2724));
+
+  frame1_ = new QGroupBox(QStringLiteral("File Information"), this);
+  frame1_->setObjectName(QStringLiteral("frame1"));
+  frame1_->setToolTip(QStringLiteral("File Info Frame"));
+  frame1_->setGeometry(t.px(120), t.py(120), t.px(3612), t.py(2052));
+
+  auto label = [&](const char* name, const char* caption) {
+    auto* l = new QLabel(QString::fromLatin1(caption), frame1_);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(false);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+  };
+  label3_ = label("Label3", "label3");
+  label2_ = label("Label2", "label2");
+  label1_ = label("Label1", "label1");
+  label4_ = label("Label4", "");
+
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_->setObjectName(QStringLiteral("OK"));
+  ok_->setToolTip(QStringLiteral("Ok Button"));
+  ok_->setGeometry(t.px(1440), t.py(2280), t.px(1212), t.py(372));
+  ok_->setDefault(true);
+  // OK and the close box both hide the window; it and its texts stay.
+  connect(ok_, &QPushButton::clicked, this, &QDialog::hide);
+
+  setTabOrder(ok_, ok_);
+  refresh();
+}
+
+void FileStats::refresh() {
+  const FileInfoTexts& f = v_.fileinfo;
+  Twips t{1440.0 / std::max(1, logicalDpiX()), 1440.0 / std::max(1, logicalDpiY())};
+  frame1_->setGeometry(t.px(120), t.py(120), t.px(3612), t.py(f.frameheight));
+  auto place = [&](QLabel* l, const std::string& text, int top) {
+    l->setText(qt::fromProgramText(text));
+    l->adjustSize();  // grows with its text; the frame cuts it off at its edge
+    l->move(t.px(120), t.py(top));
+  };
+  place(label3_, f.label3, f.label3top);
+  place(label2_, f.label2, f.label2top);
+  place(label1_, f.label1, f.label1top);
+  place(label4_, f.label4, f.label4top);
+}
+
+void FileStats::showModal() {
+  refresh();
+  exec();
+}
+
+}  // namespace tarnell::forms

@@ -1,0 +1,307 @@
+#include "forms/tarnell.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegion>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/history.h"
+#include "data/opencmd.h"
+#include "forms/about.h"
+#include "forms/filestats.h"
+#include "forms/forms.h"
+#include "output/bmp.h"
+#include "output/imageinfo.h"
+#include "output/print.h"
+#include "output/printdialog.h"
+#include "platform/qt/qtplatform.h"
+#include "plot/next.h"
+#include "settings/startup.h"
+#include "viewer.h"
+
+namespace tarnell::forms {
+
+namespace {
+
+int topixels(double twips, double twipsperpixel) { return static_cast<int>(std::lround(twips / twipsperpixel)); }
+
+}  // namespace
+
+PictureView::PictureView(Viewer& v, QWidget* parent) : QWidget(parent), v_(v) {
+  setObjectName(QStringLiteral("Picture1"));
+  setToolTip(QStringLiteral("Graphics Area"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::paintEvent(QPaintEvent* e) {
+  const Picture& p = v_.picture1;
+  // The core's raster itself, wrapped without copying.
+  QImage image(reinterpret_cast<const uchar*>(p.bits()), p.width(), p.height(),
+               static_cast<qsizetype>(p.stride()) * 4, QImage::Format_RGB32);
+  QPainter painter(this);
+  QRect r = e->rect();
+  painter.drawImage(r.topLeft(), image, r);
+  // Anything outside the raster shows the background colour.
+  QRegion outside = QRegion(r).subtracted(QRegion(0, 0, p.width(), p.height()));
+  for (const QRect& o : outside) painter.fillRect(o, QColor::fromRgb(p.backRgb()));
+}
+
+void PictureView::mousePressEvent(QMouseEvent*) { v_.platform.beep(); }
+
+MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) {
+  setObjectName(QStringLiteral("tarnell"));
+  setWindowTitle(QStringLiteral("Tarnell"));
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Files..."));
+  file->setObjectName(QStringLiteral("file"));
+  fileopen_ = entry(file, "fileopen", "&Open", &MainWindow::cmdFileOpen);
+  filesearch_ = entry(file, "filesearch", "&Search", &MainWindow::cmdFileSearch);
+  fileprint_ = entry(file, "fileprint", "&Print", &MainWindow::cmdFilePrint);
+  filebatch_ = entry(file, "filebatch", "&Batch Print", &MainWindow::cmdFileBatch);
+  fileprintsetup_ = entry(file, "fileprintsetup", "Print Set&up", &MainWindow::cmdFilePrintSetup);
+  file_info_ = entry(file, "file_info", "&File Info", &MainWindow::cmdFileInfo);
+  fileimage_ = entry(file, "fileimage", "&Image Info", &MainWindow::cmdFileImage);
+  filesavebmp_ = entry(file, "filesavebmp", "Sa&ve BMP", &MainWindow::cmdFileSaveBmp);
+  file->addSeparator()->setObjectName(QStringLiteral("sepbar1"));
+  fileexit_ = entry(file, "fileexit", "E&xit", &MainWindow::cmdFileExit);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Options"));
+  edit->setObjectName(QStringLiteral("edit"));
+  editselect_ = entry(edit, "editselect", "&Change Graphics", &MainWindow::cmdEditSelect);
+  opthist_ = entry(edit, "opthist", "&View History", &MainWindow::cmdOptHist);
+  opticlip_ = entry(edit, "opticlip", "Co&py to ClipBoard", &MainWindow::cmdOptiClip);
+
+  nexttrace_ = entry(nullptr, "nexttrace", "&Next", &MainWindow::cmdNext);
+  menuBar()->addAction(nexttrace_);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("help"));
+  helpcon_ = entry(help, "helpcon", "&Contents", &MainWindow::cmdHelpContents);
+  helpcontents_ = entry(help, "helpcontents", "&Quick Help", &MainWindow::cmdQuickHelp);
+  fileabout_ = entry(help, "fileabout", "&About", &MainWindow::cmdAbout);
+
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("client"));
+  setCentralWidget(central);
+
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  using namespace design;
+  vscroll1_ = new QScrollBar(Qt::Vertical, central);
+  vscroll1_->setObjectName(QStringLiteral("VScroll1"));
+  vscroll1_->setToolTip(QStringLiteral("Scroll Bars"));
+  vscroll1_->setSingleStep(5);
+  vscroll1_->setPageStep(20);
+  vscroll1_->setRange(0, 0);
+  vscroll1_->setGeometry(topixels(kVScrollLeft, tx), topixels(kVScrollTop, ty), topixels(kVScrollWidth, tx),
+                         topixels(kVScrollHeight, ty));
+
+  picture2_ = new QFrame(central);
+  picture2_->setObjectName(QStringLiteral("Picture2"));
+  picture2_->setToolTip(QStringLiteral("Graphics Area"));
+  picture2_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  picture2_->setLineWidth(2);
+  picture2_->setGeometry(topixels(kPicture2Left, tx), topixels(kPicture2Top, ty), topixels(kPicture2Width, tx),
+                         topixels(kPicture2Height, ty));
+  viewport_ = new QWidget(picture2_);
+  viewport_->setObjectName(QStringLiteral("viewport"));
+  viewport_->setGeometry(picture2_->contentsRect());
+  picture1_ = new PictureView(v_, viewport_);
+
+  hscroll1_ = new QScrollBar(Qt::Horizontal, central);
+  hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+  hscroll1_->setToolTip(QStringLiteral("Scroll Bars"));
+  hscroll1_->setSingleStep(10);
+  hscroll1_->setPageStep(50);
+  hscroll1_->setRange(0, 0);
+  hscroll1_->setGeometry(topixels(kHScrollLeft, tx), topixels(kHScrollTop, ty), topixels(kHScrollWidth, tx),
+                         topixels(kHScrollHeight, ty));
+
+  command3_ = new QPushButton(QStringLiteral("Next"), central);
+  command3_->setObjectName(QStringLiteral("Command3"));
+  command3_->setGeometry(topixels(kCommand3Left, tx), topixels(kCommand3Top, ty), topixels(kCommand3Width, tx),
+                         topixels(kCommand3Height, ty));
+  command3_->raise();
+  connect(command3_, &QPushButton::clicked, this, &MainWindow::cmdNext);
+
+  connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
+    v_.ui.vscrollvalue = value;
+    if (!syncing_) placePicture();
+  });
+  connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
+    v_.ui.hscrollvalue = value;
+    if (!syncing_) placePicture();
+  });
+
+  // The client area as created, with its frame allowance.
+  resize(topixels(4740, tx), topixels(3660, ty) + menuBar()->sizeHint().height());
+
+  v_.hooks = this;
+  commandsChanged();
+  syncFromUi();
+}
+
+MainWindow::~MainWindow() {
+  if (v_.hooks == this) v_.hooks = nullptr;
+}
+
+QAction* MainWindow::entry(QMenu* menu, const char* name, const char* caption, void (MainWindow::*handler)()) {
+  auto* a = new QAction(QString::fromLatin1(caption), this);
+  a->setObjectName(QString::fromLatin1(name));
+  connect(a, &QAction::triggered, this, handler);
+  if (menu) menu->addAction(a);
+  return a;
+}
+
+void MainWindow::load(const std::string& exedir) {
+  exedir_ = exedir;
+  mainload(v_, exedir);
+  applyGeometry();
+  commandsChanged();
+  captionChanged();
+  resizeLayout();
+}
+
+double MainWindow::twipsPerPixelX() const { return 1440.0 / std::max(1, logicalDpiX()); }
+double MainWindow::twipsPerPixelY() const { return 1440.0 / std::max(1, logicalDpiY()); }
+
+double MainWindow::frameAllowanceX() const { return 120; }
+
+double MainWindow::frameAllowanceY() const {
+  // The layout keeps 1000 twips below the viewport for what lies under it and
+  // around the client area; here that is the menu bar and the scroll bar, and
+  // the rest stands for the frame and caption.
+  double menu = menuBar()->sizeHint().height() * twipsPerPixelY();
+  return std::max(0.0, design::kBelowViewport - menu - design::kHScrollHeight);
+}
+
+double MainWindow::outerWidthTwips() const { return width() * twipsPerPixelX() + frameAllowanceX(); }
+double MainWindow::outerHeightTwips() const { return height() * twipsPerPixelY() + frameAllowanceY(); }
+
+void MainWindow::captureGeometry() {
+  QPoint pos = this->pos();
+  v_.geometry.left = static_cast<float>(pos.x() * twipsPerPixelX());
+  v_.geometry.top = static_cast<float>(pos.y() * twipsPerPixelY());
+  v_.geometry.width = static_cast<float>(outerWidthTwips());
+  v_.geometry.height = static_cast<float>(outerHeightTwips());
+}
+
+void MainWindow::applyGeometry() {
+  const WindowGeometry& g = v_.geometry;
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  auto usable = [](float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; };
+  QPoint pos = this->pos();
+  if (usable(g.top)) pos.setY(topixels(g.top, ty));
+  if (usable(g.left)) pos.setX(topixels(g.left, tx));
+  move(pos);
+  QSize size = this->size();
+  // A size the window cannot take is skipped.
+  if (usable(g.width) && g.width - frameAllowanceX() >= tx) size.setWidth(topixels(g.width - frameAllowanceX(), tx));
+  if (usable(g.height) && g.height - frameAllowanceY() >= ty)
+    size.setHeight(topixels(g.height - frameAllowanceY(), ty));
+  resize(size);
+}
+
+void MainWindow::commandsChanged() {
+  const UiState& ui = v_.ui;
+  command3_->setEnabled(ui.command3);
+  editselect_->setEnabled(ui.editselect);
+  nexttrace_->setEnabled(ui.nexttrace);
+  filesearch_->setEnabled(ui.filesearch);
+  file_info_->setEnabled(ui.file_info);
+  opthist_->setEnabled(ui.opthist);
+  QString caption = qt::fromProgramText(ui.opthistcaption);
+  opthist_->setText(caption == QLatin1String("View History") ? QStringLiteral("&View History") : caption);
+}
+
+void MainWindow::captionChanged() { setWindowTitle(qt::fromProgramText(v_.ui.caption)); }
+
+void MainWindow::resizeLayout() {
+  LayoutInput in;
+  in.height = outerHeightTwips();
+  in.width = outerWidthTwips();
+  in.twipsperpixelx = twipsPerPixelX();
+  in.twipsperpixely = twipsPerPixelY();
+  in.picture2border = picture2_->frameWidth();
+  layout_ = applylayout(v_, in);
+  if (layout_.resized) {
+    auto apply = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, std::max(0, r.width), std::max(0, r.height)); };
+    apply(picture2_, layout_.picture2);
+    viewport_->setGeometry(picture2_->contentsRect());
+    apply(vscroll1_, layout_.vscroll1);
+    apply(hscroll1_, layout_.hscroll1);
+  }
+  syncFromUi();
+}
+
+void MainWindow::scrollChanged() { syncFromUi(); }
+
+void MainWindow::pictureChanged() {
+  syncFromUi();
+  picture1_->update();
+}
+
+void MainWindow::syncFromUi() {
+  syncing_ = true;
+  UiState& ui = v_.ui;
+  vscroll1_->setRange(0, scrollmaximum(ui.vscrollmax));
+  vscroll1_->setValue(ui.vscrollvalue);
+  hscroll1_->setRange(0, scrollmaximum(ui.hscrollmax));
+  hscroll1_->setValue(ui.hscrollvisible ? ui.hscrollvalue : 0);
+  hscroll1_->setVisible(ui.hscrollvisible);
+  // The bars hold their values within their ranges.
+  ui.vscrollvalue = vscroll1_->value();
+  ui.hscrollvalue = hscroll1_->value();
+  syncing_ = false;
+  placePicture();
+}
+
+void MainWindow::placePicture() {
+  picture1_->setGeometry(-v_.ui.hscrollvalue, -v_.ui.vscrollvalue, v_.picture1.width(), v_.picture1.height());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  resizeLayout();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  cmdFileExit();
+  // Still here: the settings could not be written and the user stays.
+  e->ignore();
+}
+
+FileStats* MainWindow::fileStats() {
+  if (!filestats_) filestats_ = new FileStats(v_, this);
+  return filestats_;
+}
+
+void MainWindow::cmdFileOpen() { fileopen(v_); }
+void MainWindow::cmdFileSearch() { forms::filesearch(v_, this); }
+void MainWindow::cmdFilePrint() { fileprint(v_); }
+void MainWindow::cmdFileBatch() { forms::filebatch(v_, this); }
+void MainWindow::cmdFilePrintSetup() { fileprintsetup(v_); }
+void MainWindow::cmdFileInfo() { fileStats()->showModal(); }
+void MainWindow::cmdFileImage() { fileimage(v_); }
+void MainWindow::cmdFileSaveBmp() { filesavebmp(v_); }
+void MainWindow::cmdFileExit() {
+  captureGeometry();
+  fileexit(v_);
+}
+void MainWindow::cmdEditSelect() { forms::changegraphics(v_, this); }
+void MainWindow::cmdOptHist() { opthist(v_); }
+void MainWindow::cmdOptiClip() { opticlip(v_); }
+void MainWindow::cmdNext() { next(v_); }
+void MainWindow::cmdHelpContents() { helpcon(v_); }
+void MainWindow::cmdQuickHelp() { helpcontents(v_); }
+void MainWindow::cmdAbout() { showabout(v_, this, exedir_); }
+
+}  // namespace tarnell::forms

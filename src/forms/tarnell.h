@@ -1,0 +1,126 @@
+// The main window `tarnell`: the menu bar, the Next button over the viewport's
+// corner, the viewport Picture2 with the image picture Picture1 inside, the two
+// scroll bars and the layout rule on every resize.
+//
+// The window holds no plot logic: its menu entries call the core's commands,
+// and it follows the core's flags (UiState) whenever the core tells it through
+// WindowHooks. Picture1 shows the core's raster as it is, without a copy.
+#pragma once
+
+#include <QFrame>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <string>
+
+#include "plot/layout.h"
+#include "plot/uistate.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+
+namespace tarnell {
+struct Viewer;
+}
+
+namespace tarnell::forms {
+
+class FileStats;
+
+// Picture1: paints the raster of v.picture1 and beeps on a mouse press.
+class PictureView : public QWidget {
+  Q_OBJECT
+ public:
+  PictureView(Viewer& v, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  Viewer& v_;
+};
+
+class MainWindow : public QMainWindow, public WindowHooks {
+  Q_OBJECT
+ public:
+  explicit MainWindow(Viewer& v, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The load: the fixed start-up order, then the stored position and size.
+  void load(const std::string& exedir);
+
+  // The window's outer size in twips as the layout rule and the settings file know it.
+  double outerWidthTwips() const;
+  double outerHeightTwips() const;
+  double twipsPerPixelX() const;
+  double twipsPerPixelY() const;
+  // v.geometry from the window, and the window from v.geometry.
+  void captureGeometry();
+  void applyGeometry();
+
+  // WindowHooks.
+  void commandsChanged() override;
+  void captionChanged() override;
+  void resizeLayout() override;
+  void scrollChanged() override;
+  void pictureChanged() override;
+
+  // The menu commands.
+  void cmdFileOpen();
+  void cmdFileSearch();
+  void cmdFilePrint();
+  void cmdFileBatch();
+  void cmdFilePrintSetup();
+  void cmdFileInfo();
+  void cmdFileImage();
+  void cmdFileSaveBmp();
+  void cmdFileExit();
+  void cmdEditSelect();
+  void cmdOptHist();
+  void cmdOptiClip();
+  void cmdNext();
+  void cmdHelpContents();
+  void cmdQuickHelp();
+  void cmdAbout();
+
+  FileStats* fileStats();
+  QWidget* picture1() const { return picture1_; }
+  QWidget* picture2() const { return picture2_; }
+  QScrollBar* vscroll1() const { return vscroll1_; }
+  QScrollBar* hscroll1() const { return hscroll1_; }
+  const LayoutResult& lastLayout() const { return layout_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QAction* entry(QMenu* menu, const char* name, const char* caption, void (MainWindow::*handler)());
+  // The scroll bars, Picture1's place and size and the commands from UiState.
+  void syncFromUi();
+  void placePicture();
+  // Outer size less the client area (twips): the frame, caption and menu room
+  // that the layout rule reserves.
+  double frameAllowanceX() const;
+  double frameAllowanceY() const;
+
+  Viewer& v_;
+  QAction *fileopen_, *filesearch_, *fileprint_, *filebatch_, *fileprintsetup_, *file_info_, *fileimage_,
+      *filesavebmp_, *fileexit_, *editselect_, *opthist_, *opticlip_, *nexttrace_, *helpcon_, *helpcontents_,
+      *fileabout_;
+  QPushButton* command3_;
+  QFrame* picture2_;
+  QWidget* viewport_;
+  PictureView* picture1_;
+  QScrollBar* vscroll1_;
+  QScrollBar* hscroll1_;
+  QPointer<FileStats> filestats_;
+  std::string exedir_;
+  LayoutResult layout_;
+  bool syncing_ = false;
+};
+
+}  // namespace tarnell::forms

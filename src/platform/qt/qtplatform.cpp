@@ -1,0 +1,347 @@
+#include "platform/qt/qtplatform.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "library/picture.h"
+
+namespace tarnell::qt {
+
+QString fromProgramText(const std::string& text) {
+  QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+std::string toProgramText(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  QByteArray b = s.toLatin1();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QStringList nameFilters(const std::string& filter) {
+  QStringList parts = fromProgramText(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // "*.*" means every file, also those without a dot in their name.
+    QStringList pats = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& p : pats)
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    QString list = pats.join(QLatin1Char(' '));
+    int open = static_cast<int>(desc.lastIndexOf(QLatin1Char('(')));
+    if (open >= 0 && desc.endsWith(QLatin1Char(')'))) desc = desc.left(open).trimmed();
+    out << QStringLiteral("%1 (%2)").arg(desc, list);
+  }
+  return out;
+}
+
+QColor toQColor(int32_t bgr) {
+  uint32_t v = static_cast<uint32_t>(bgr);
+  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+int32_t fromQColor(const QColor& c) {
+  return static_cast<int32_t>((static_cast<uint32_t>(c.blue()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+                              static_cast<uint32_t>(c.red()));
+}
+
+QFont toQFont(const FontSpec& font) {
+  QFont f(QtTextEngine::family(font.name));
+  f.setPointSizeF(font.size > 0 ? font.size : 7.8);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  f.setStrikeOut(font.strikeout);
+  return f;
+}
+
+FontSpec fromQFont(const QFont& font) {
+  FontSpec s;
+  s.name = toProgramText(font.family());
+  s.size = font.pointSizeF() > 0 ? font.pointSizeF() : 7.8;
+  s.bold = font.weight() >= QFont::DemiBold;
+  s.italic = font.italic();
+  s.underline = font.underline();
+  s.strikeout = font.strikeOut();
+  return s;
+}
+
+namespace {
+
+double screenDpi() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->logicalDotsPerInchY() : 96.0;
+}
+
+struct ButtonSet {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton first;  // the default button: the first of the box
+};
+
+ButtonSet buttonsOf(Buttons b) {
+  using M = QMessageBox;
+  switch (b) {
+    case Buttons::OK: return {M::Ok, M::Ok};
+    case Buttons::OKCancel: return {M::Ok | M::Cancel, M::Ok};
+    case Buttons::AbortRetryIgnore: return {M::Abort | M::Retry | M::Ignore, M::Abort};
+    case Buttons::YesNoCancel: return {M::Yes | M::No | M::Cancel, M::Yes};
+    case Buttons::YesNo: return {M::Yes | M::No, M::Yes};
+    case Buttons::RetryCancel: return {M::Retry | M::Cancel, M::Retry};
+  }
+  return {M::Ok, M::Ok};
+}
+
+QMessageBox::Icon iconOf(Icon i) {
+  switch (i) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The answer for a closed box; Escape or the close box give the box's way out.
+Answer answerOf(QMessageBox::StandardButton b, Buttons set) {
+  switch (b) {
+    case QMessageBox::Ok: return Answer::OK;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+  }
+  switch (set) {
+    case Buttons::OK: return Answer::OK;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::Cancel;
+  }
+}
+
+// The system colours by their index (window text 8, window background 5, ...).
+QColor paletteColor(int index) {
+  QPalette p = QApplication::palette();
+  switch (index) {
+    case 0: return p.color(QPalette::Button);                           // scroll bar
+    case 1: return p.color(QPalette::Dark);                             // desktop
+    case 2: return p.color(QPalette::Highlight);                        // active caption
+    case 3: return p.color(QPalette::Mid);                              // inactive caption
+    case 4: return p.color(QPalette::Window);                           // menu bar
+    case 5: return p.color(QPalette::Base);                             // window background
+    case 6: return p.color(QPalette::Shadow);                           // window frame
+    case 7: return p.color(QPalette::WindowText);                       // menu text
+    case 8: return p.color(QPalette::Text);                             // window text
+    case 9: return p.color(QPalette::HighlightedText);                  // caption text
+    case 10: case 11: return p.color(QPalette::Window);                 // borders
+    case 12: return p.color(QPalette::Mid);                             // application workspace
+    case 13: return p.color(QPalette::Highlight);
+    case 14: return p.color(QPalette::HighlightedText);
+    case 15: return p.color(QPalette::Button);                          // button face
+    case 16: return p.color(QPalette::Dark);                            // button shadow
+    case 17: return p.color(QPalette::Disabled, QPalette::Text);        // grey text
+    case 18: return p.color(QPalette::ButtonText);
+    case 19: return p.color(QPalette::Disabled, QPalette::WindowText);  // inactive caption text
+    case 20: return p.color(QPalette::Light);                           // button highlight
+    case 21: return p.color(QPalette::Shadow);                          // 3D dark shadow
+    case 22: return p.color(QPalette::Midlight);                        // 3D light
+    case 23: return p.color(QPalette::ToolTipText);
+    case 24: return p.color(QPalette::ToolTipBase);
+    default: return p.color(QPalette::Text);
+  }
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() : text_(std::make_unique<QtTextEngine>(screenDpi())) { sinceyield_.start(); }
+
+QtPlatform::~QtPlatform() = default;
+
+PrinterSystem& QtPlatform::printerSystem() {
+  if (!printers_) printers_ = makePrinterSystem(owner_);
+  return *printers_;
+}
+
+Answer QtPlatform::messageBox(const MessageBoxSpec& box) {
+  ButtonSet set = buttonsOf(box.buttons);
+  QString title = box.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(box.title);
+  QMessageBox m(iconOf(box.icon), title, fromProgramText(box.text), set.buttons, owner_);
+  m.setDefaultButton(set.first);
+  m.setObjectName(QStringLiteral("msgbox"));
+  auto answer = static_cast<QMessageBox::StandardButton>(m.exec());
+  return answerOf(answer, box.buttons);
+}
+
+std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaulttext) {
+  bool ok = false;
+  QString t = title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(title);
+  QString answer = QInputDialog::getText(owner_, t, fromProgramText(prompt), QLineEdit::Normal,
+                                         fromProgramText(defaulttext), &ok);
+  if (!ok) return std::nullopt;
+  return toProgramText(answer);
+}
+
+FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
+  FileDialogResult r;
+  QString dir = spec.initialdir.empty() ? lastdir_ : fromPath(spec.initialdir);
+  QString file = spec.filename.empty() ? lastfile_ : fromPath(spec.filename);
+  QString chosen;
+  if (!save && !presetopen_.empty()) {
+    chosen = QFileInfo(fromPath(presetopen_)).absoluteFilePath();
+    presetopen_.clear();
+  } else {
+    QFileDialog d(owner_, spec.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(spec.title));
+    d.setObjectName(QStringLiteral("filelog"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The commands ask before a file is overwritten.
+    if (save) d.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters = nameFilters(spec.filter);
+    if (!filters.isEmpty()) {
+      d.setNameFilters(filters);
+      int index = std::clamp(spec.filterindex, 1, static_cast<int>(filters.size())) - 1;
+      d.selectNameFilter(filters[index]);
+    }
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) d.setDirectory(dir);
+    if (!file.isEmpty()) d.selectFile(QFileInfo(file).fileName());
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) {
+      r.cancelled = true;
+      return r;
+    }
+    chosen = d.selectedFiles().constFirst();
+  }
+  // A name without an extension gets the default one (an open keeps a name
+  // that exists as it was typed).
+  QFileInfo info(chosen);
+  QString own = info.fileName();
+  while (own.endsWith(QLatin1Char(' '))) own.chop(1);
+  if (!spec.defaultext.empty() && !own.trimmed().isEmpty() && !own.contains(QLatin1Char('.')) &&
+      (save || !info.exists()))
+    chosen = info.absolutePath() + QLatin1Char('/') + own + QLatin1Char('.') + fromProgramText(spec.defaultext);
+  info = QFileInfo(chosen);
+  r.path = toPath(info.absoluteFilePath());
+  r.currentdir = toPath(info.absolutePath());
+  lastdir_ = info.absolutePath();
+  lastfile_ = info.fileName();
+  QDir::setCurrent(info.absolutePath());
+  return r;
+}
+
+FileDialogResult QtPlatform::openFileDialog(const FileDialogSpec& spec) { return fileDialog(spec, false); }
+
+FileDialogResult QtPlatform::saveFileDialog(const FileDialogSpec& spec) { return fileDialog(spec, true); }
+
+ColorDialogResult QtPlatform::colorDialog(const std::string& title, int32_t color) {
+  ColorDialogResult r;
+  QColor initial = color < 0 ? QColor::fromRgb(systemColor(color & 0xFFFF)) : toQColor(color);
+  QColor c = QColorDialog::getColor(initial, owner_, fromProgramText(title));
+  if (!c.isValid()) {
+    r.cancelled = true;
+    r.color = color;
+    return r;
+  }
+  r.color = fromQColor(c);
+  return r;
+}
+
+FontDialogResult QtPlatform::fontDialog(const std::string& title, const FontSpec& font, int32_t color) {
+  FontDialogResult r;
+  r.font = font;
+  r.color = color;
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, toQFont(font), owner_, fromProgramText(title));
+  if (!ok) {
+    r.cancelled = true;
+    return r;
+  }
+  r.font = fromQFont(f);
+  // Qt's font dialog has no colour: a colour dialog follows; cancelling it
+  // keeps the colour the font had.
+  QColor initial = color < 0 ? QColor::fromRgb(systemColor(color & 0xFFFF)) : toQColor(color);
+  QColor c = QColorDialog::getColor(initial, owner_, fromProgramText(title) + QStringLiteral(" - Colour"));
+  if (c.isValid()) r.color = fromQColor(c);
+  return r;
+}
+
+DeviceMetrics QtPlatform::screenMetrics() {
+  DeviceMetrics m;
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    m.logpixelsx = static_cast<int>(s->logicalDotsPerInchX() + 0.5);
+    m.logpixelsy = static_cast<int>(s->logicalDotsPerInchY() + 0.5);
+    m.horzres = s->geometry().width();
+    m.vertres = s->geometry().height();
+  }
+  return m;
+}
+
+uint32_t QtPlatform::systemColor(int index) { return paletteColor(index).rgb(); }
+
+void QtPlatform::yield() {
+  // A search yields after every trace; letting events run every few
+  // milliseconds keeps Stop prompt without costing the scan its speed.
+  if (sinceyield_.elapsed() < 5) return;
+  QCoreApplication::processEvents();
+  sinceyield_.restart();
+}
+
+void QtPlatform::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+bool QtPlatform::setClipboardImage(const Picture& picture) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb) return false;
+  QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(),
+               static_cast<qsizetype>(picture.stride()) * 4, QImage::Format_RGB32);
+  QImage copy = image.copy();
+  if (copy.isNull()) return false;
+  cb->setImage(copy);
+  return true;
+}
+
+bool QtPlatform::showHelp(const std::string& helpfile) { return helpviewer_ ? helpviewer_(helpfile) : false; }
+
+void QtPlatform::endProgram(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace tarnell::qt

@@ -1,0 +1,94 @@
+#include "settings/startup.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "library/lowfile.h"
+#include "output/printdialog.h"
+#include "settings/settings.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+// The settings writer, with the reason for a failure when it can tell it.
+template <class V>
+bool writeini(V& v, int& failerrno, bool& messageshown) {
+  if constexpr (requires { writesettings(v, &failerrno, &messageshown); }) {
+    return writesettings(v, &failerrno, &messageshown);
+  } else {
+    failerrno = 0;
+    messageshown = false;
+    return writesettings(v);
+  }
+}
+
+}  // namespace
+
+std::string helpfilepath(const std::string& exedir) {
+  std::string p = trimmed(exedir);
+  if (!p.empty() && p.back() == '/') return p + kRootHelpFileName;
+  return p + "/" + kHelpFileName;
+}
+
+void mainload(Viewer& v, const std::string& exedir) {
+  v.plot.tracerows.assign(2, 0);
+  v.ui.opthist = false;
+  if (v.hooks) v.hooks->commandsChanged();
+  v.settings.hmultiplier = 1;
+  v.settings.timingdivisor = 10000;
+  v.helpfile = helpfilepath(exedir);
+
+  v.plot.headerheight = 50;
+  v.plot.labelwidth = 50;
+  DisplaySettings& s = v.settings;
+  s.tracespacing = 10;
+  s.normdivisor = 10;
+  s.endtime = 100;
+  s.starttime = 0;
+  s.outdevice = 0;
+  s.ips = 10;
+  s.areafill = 1;
+  s.normalize = 1;
+  s.graphicssave = 1;
+  v.batch.batchfrom = 0;
+  v.batch.batchto = 32767;
+  v.batch.batchflag = false;
+  v.plot.batchcontinue = 0;
+
+  readsettings(v);
+  saveprinter(v, v.printerstate);
+}
+
+void fileexit(Viewer& v) {
+  // Errors are ignored here: a start folder that is gone leaves the current one.
+  std::error_code ec;
+  if (!v.inifile.startdir.empty()) std::filesystem::current_path(v.inifile.startdir, ec);
+  v.inifile.closestatus = lclose(v.file.datafile) == 0 ? 0 : -1;
+
+  int failerrno = 0;
+  bool messageshown = false;
+  if (writeini(v, failerrno, messageshown)) v.platform.endProgram(0);
+
+  // The file routines leave some failures (permission denied) silent; without
+  // a word the user could not leave the program at all.
+  if (!messageshown) {
+    std::string name = v.inifile.ininame.empty() ? std::string("Tarnell.ini") : v.inifile.ininame;
+    std::filesystem::path full = std::filesystem::path(v.inifile.startdir) / name;
+    v.msgtext = "The settings file " + full.string() + " could not be written";
+    v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
+    v.msgtext += crlf + "Exit without saving the settings?";
+    if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) v.platform.endProgram(0);
+  }
+}
+
+}  // namespace tarnell

@@ -1,0 +1,32 @@
+// Start-up and shutdown of the viewer: the main window's load order, where the
+// help manual lives, and the Exit command.
+#pragma once
+
+#include <string>
+
+namespace tarnell {
+
+struct Viewer;
+
+// The help manual's file name beside the executable.
+inline constexpr const char* kHelpFileName = "TarnellC.html";
+// The name used when the program lies in the file system's root folder.
+inline constexpr const char* kRootHelpFileName = "TARNELL.html";
+
+// The help manual's path for the folder that holds the executable: the folder,
+// trimmed of blanks, then "/TarnellC.html" ("TARNELL.html" right after a
+// trailing slash, as for the root folder).
+std::string helpfilepath(const std::string& exedir);
+
+// The main window's load, in its fixed order: the per-row buffer, View History
+// disabled, the multiplier and the timing interval, the help manual, the plot
+// and settings defaults, the batch range, the settings file, the printer's
+// saved settings. The window applies the geometry it finds in v.geometry.
+void mainload(Viewer& v, const std::string& exedir);
+
+// File > Exit: back to the start folder, close the data file, write the
+// settings file and end the program. Returns only when the settings file could
+// not be written and the user chose to keep the program running.
+void fileexit(Viewer& v);
+
+}  // namespace tarnell
