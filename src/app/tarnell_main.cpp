@@ -54,18 +54,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<qt::SingleInstance> instance;
   if (qgetenv("TARNELL_NO_SINGLE_INSTANCE") != "1") {
     instance = std::make_unique<qt::SingleInstance>();
-    if (instance->otherRunning()) {
-      MessageBoxSpec box{"There is already an instance of this module running" + crlf +
-                             "Do you really want to start another?",
-                         Buttons::YesNo, Icon::Question, "Previous Instance detected"};
-      if (platform.messageBox(box) == Answer::No) {
-        instance->askToRaise();
-        return 0;
-      }
-      instance.reset();  // both run side by side; the first keeps the name
-    } else {
-      instance->listen();
-    }
+    if (!qt::startinstance(platform, *instance)) return 0;
   }
 
   Viewer v(platform);

@@ -75,4 +75,16 @@ bool SingleInstance::listen() {
   return true;
 }
 
+bool startinstance(Platform& platform, SingleInstance& instance) {
+  if (!instance.otherRunning()) {
+    instance.listen();
+    return true;
+  }
+  MessageBoxSpec box{"There is already an instance of this module running\r\nDo you really want to start another?",
+                     Buttons::YesNo, Icon::Question, "Previous Instance detected"};
+  if (platform.messageBox(box) == Answer::Yes) return true;  // both run; the first keeps the name
+  instance.askToRaise();
+  return false;
+}
+
 }  // namespace tarnell::qt

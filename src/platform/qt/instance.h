@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/platform.h"
+
 class QLocalServer;
 
 namespace tarnell::qt {
@@ -34,5 +36,11 @@ class SingleInstance : public QObject {
   QString name_;
   QLocalServer* server_ = nullptr;
 };
+
+// The start-up question. With another instance running, asks whether to start
+// another; No asks the running one to come to the front and returns false (this
+// instance ends before it shows a window). Otherwise this instance becomes the
+// one that later starts find, and the result is true.
+bool startinstance(Platform& platform, SingleInstance& instance);
 
 }  // namespace tarnell::qt

@@ -1,0 +1,86 @@
+// The second-instance question, with both instances in this test process.
+#include "platform/qt/instance.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_platform.h"
+
+using namespace tarnell;
+
+namespace {
+
+QString testname(const char* what) {
+  return QStringLiteral("tarnell-test-%1-%2").arg(::getpid()).arg(QString::fromLatin1(what));
+}
+
+TEST(SingleInstance, TheFirstStartListensAndAsksNothing) {
+  test::ScriptedPlatform platform;
+  qt::SingleInstance first(testname("first"));
+  EXPECT_TRUE(qt::startinstance(platform, first));
+  EXPECT_TRUE(platform.boxes.empty());
+  qt::SingleInstance probe(testname("first"));
+  EXPECT_TRUE(probe.otherRunning());
+}
+
+TEST(SingleInstance, NoBringsTheFirstInstanceForwardAndEndsTheSecond) {
+  test::ScriptedPlatform platform;
+  qt::SingleInstance first(testname("no"));
+  ASSERT_TRUE(first.listen());
+  int raised = 0;
+  QObject::connect(&first, &qt::SingleInstance::raiseRequested, [&] { ++raised; });
+
+  qt::SingleInstance second(testname("no"));
+  platform.answers.push_back(Answer::No);
+  EXPECT_FALSE(qt::startinstance(platform, second));
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text,
+            "There is already an instance of this module running\r\nDo you really want to start another?");
+  EXPECT_EQ(platform.boxes[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(platform.boxes[0].icon, Icon::Question);
+  EXPECT_EQ(platform.boxes[0].title, "Previous Instance detected");
+  EXPECT_EQ(raised, 1);
+}
+
+TEST(SingleInstance, YesStartsASecondInstanceBesideTheFirst) {
+  test::ScriptedPlatform platform;
+  qt::SingleInstance first(testname("yes"));
+  ASSERT_TRUE(first.listen());
+  int raised = 0;
+  QObject::connect(&first, &qt::SingleInstance::raiseRequested, [&] { ++raised; });
+  qt::SingleInstance second(testname("yes"));
+  platform.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(qt::startinstance(platform, second));
+  EXPECT_EQ(raised, 0);
+  // The first keeps answering later starts.
+  EXPECT_TRUE(qt::SingleInstance(testname("yes")).otherRunning());
+}
+
+TEST(SingleInstance, TheSocketOfACrashedRunIsTakenOver) {
+  // A socket file that nobody listens on, as a crashed run leaves it.
+  std::string path = "/tmp/" + testname("stale").toStdString();
+  ::unlink(path.c_str());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(fd);
+  ASSERT_EQ(::access(path.c_str(), F_OK), 0);
+
+  QString name = QString::fromStdString(path);
+  test::ScriptedPlatform platform;
+  qt::SingleInstance next(name);
+  EXPECT_FALSE(next.otherRunning());
+  EXPECT_TRUE(qt::startinstance(platform, next));
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_TRUE(qt::SingleInstance(name).otherRunning());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "forms/tarnell.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_platform.h"
+#include "viewer.h"
+
+using namespace tarnell;
+
+namespace {
+
+struct MainWindowTest : ::testing::Test {
+  test::ScriptedPlatform platform;
+  Viewer v{platform};
+  forms::MainWindow w{v};
+
+  QAction* action(const char* name) { return w.findChild<QAction*>(name); }
+};
+
+TEST_F(MainWindowTest, TheMenuBarHoldsEveryEntryInOrderWithHelpLast) {
+  QList<QAction*> bar = w.menuBar()->actions();
+  ASSERT_EQ(bar.size(), 4);
+  EXPECT_EQ(bar[0]->text(), "&Files...");
+  EXPECT_EQ(bar[1]->text(), "&Options");
+  EXPECT_EQ(bar[2]->text(), "&Next");
+  EXPECT_EQ(bar[2]->objectName(), "nexttrace");
+  EXPECT_EQ(bar[2]->menu(), nullptr);
+  EXPECT_EQ(bar[3]->text(), "&Help");
+
+  struct Menu {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> entries;
+  } menus[] = {
+      {"file",
+       {{"fileopen", "&Open"},
+        {"filesearch", "&Search"},
+        {"fileprint", "&Print"},
+        {"filebatch", "&Batch Print"},
+        {"fileprintsetup", "Print Set&up"},
+        {"file_info", "&File Info"},
+        {"fileimage", "&Image Info"},
+        {"filesavebmp", "Sa&ve BMP"},
+        {"sepbar1", ""},
+        {"fileexit", "E&xit"}}},
+      {"edit", {{"editselect", "&Change Graphics"}, {"opthist", "&View History"}, {"opticlip", "Co&py to ClipBoard"}}},
+      {"help", {{"helpcon", "&Contents"}, {"helpcontents", "&Quick Help"}, {"fileabout", "&About"}}},
+  };
+  for (const Menu& m : menus) {
+    SCOPED_TRACE(m.name);
+    auto* menu = w.findChild<QMenu*>(m.name);
+    ASSERT_NE(menu, nullptr);
+    QList<QAction*> got = menu->actions();
+    ASSERT_EQ(got.size(), static_cast<qsizetype>(m.entries.size()));
+    for (size_t i = 0; i < m.entries.size(); ++i) {
+      EXPECT_EQ(got[i]->objectName(), m.entries[i].first);
+      EXPECT_EQ(got[i]->text(), m.entries[i].second);
+    }
+  }
+  EXPECT_TRUE(action("sepbar1")->isSeparator());
+}
+
+TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) {
+  w.load("/nonexistent");
+  const char* needfile[] = {"filesearch", "file_info", "editselect", "nexttrace", "opthist"};
+  const char* always[] = {"fileopen", "fileprint", "filebatch", "fileprintsetup", "fileimage", "filesavebmp",
+                          "fileexit", "opticlip", "helpcon", "helpcontents", "fileabout"};
+  auto* next = w.findChild<QPushButton*>("Command3");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->text(), "Next");
+  EXPECT_FALSE(next->isEnabled());
+  for (const char* n : needfile) EXPECT_FALSE(action(n)->isEnabled()) << n;
+  for (const char* n : always) EXPECT_TRUE(action(n)->isEnabled()) << n;
+
+  // What an open switches on.
+  v.ui.command3 = v.ui.editselect = v.ui.nexttrace = v.ui.filesearch = v.ui.file_info = v.ui.opthist = true;
+  v.ui.opthistcaption = "View More History";
+  v.hooks->commandsChanged();
+  EXPECT_TRUE(next->isEnabled());
+  for (const char* n : needfile) EXPECT_TRUE(action(n)->isEnabled()) << n;
+  EXPECT_EQ(action("opthist")->text(), "View More History");
+
+  v.ui.caption = "TARNELL - /data/line 7.dat";
+  v.hooks->captionChanged();
+  EXPECT_EQ(w.windowTitle(), "TARNELL - /data/line 7.dat");
+}
+
+TEST_F(MainWindowTest, TheLayoutRuleRunsOnEveryResize) {
+  v.picture1.setHeight(3000);
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const LayoutResult& r = w.lastLayout();
+  ASSERT_TRUE(r.resized);
+  EXPECT_EQ(w.picture2()->geometry(), QRect(r.picture2.left, r.picture2.top, r.picture2.width, r.picture2.height));
+  // The viewport is the window less its frame allowance: wider and lower windows give wider and lower viewports.
+  EXPECT_NEAR(w.picture2()->width(), std::lround((w.outerWidthTwips() - 452) / w.twipsPerPixelX()), 1);
+  EXPECT_NEAR(w.picture2()->height(), std::lround((w.outerHeightTwips() - 1120) / w.twipsPerPixelY()), 1);
+  EXPECT_EQ(v.picture1.width(), w.picture2()->width());
+  EXPECT_EQ(w.vscroll1()->maximum(), 3000 - v.ui.picture2height);
+  EXPECT_FALSE(w.hscroll1()->isVisible());
+  // The horizontal bar sits right under the viewport, inside the window.
+  EXPECT_LE(r.hscroll1.top + r.hscroll1.height, w.centralWidget()->height());
+
+  int before = w.picture2()->width();
+  w.resize(1100, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.picture2()->width(), before + 200);
+
+  v.settings.hmultiplier = 3;
+  v.settings.scrolling = 1;
+  v.hooks->resizeLayout();
+  EXPECT_EQ(v.picture1.width(), 3 * w.picture2()->width());
+  EXPECT_TRUE(w.hscroll1()->isVisible());
+  EXPECT_EQ(w.hscroll1()->maximum(), v.picture1.width());
+}
+
+TEST_F(MainWindowTest, TheScrollBarsMoveTheImageInsideTheViewport) {
+  v.picture1.setHeight(3000);
+  v.settings.scrolling = 1;
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.vscroll1()->singleStep(), 5);
+  EXPECT_EQ(w.vscroll1()->pageStep(), 20);
+  EXPECT_EQ(w.hscroll1()->singleStep(), 10);
+  EXPECT_EQ(w.hscroll1()->pageStep(), 50);
+  w.vscroll1()->setValue(100);
+  w.hscroll1()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w.picture1()->pos(), QPoint(-50, -100));
+  EXPECT_EQ(v.ui.vscrollvalue, 100);
+  EXPECT_EQ(v.ui.hscrollvalue, 50);
+
+  // A plot keeps the scroll position; a lower image pulls it in.
+  v.picture1.setHeight(200 + v.ui.picture2height);
+  v.ui.vscrollmax = 200;
+  v.hooks->pictureChanged();
+  EXPECT_EQ(w.picture1()->pos(), QPoint(-50, -100));
+  v.ui.vscrollmax = 60;
+  v.hooks->pictureChanged();
+  EXPECT_EQ(w.picture1()->pos().y(), -60);
+}
+
+TEST_F(MainWindowTest, Picture1ShowsTheCoresRasterAndBeepsOnAPress) {
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  v.picture1.setHeight(400);
+  v.picture1.setBackColor(0x0000FF00);  // green
+  v.picture1.clear();
+  v.picture1.bits()[10 * v.picture1.stride() + 20] = 0xFFFF0000u;
+  v.hooks->pictureChanged();
+  QImage shown = w.picture1()->grab().toImage();
+  EXPECT_EQ(shown.pixel(5, 5), 0xFF00FF00u);
+  EXPECT_EQ(shown.pixel(20, 10), 0xFFFF0000u);
+
+  QTest::mousePress(w.picture1(), Qt::LeftButton, {}, QPoint(30, 30));
+  QTest::mouseRelease(w.picture1(), Qt::LeftButton, {}, QPoint(30, 30));
+  QTest::mouseMove(w.picture1(), QPoint(40, 40));
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+TEST_F(MainWindowTest, TheStoredGeometryComesBackAsItWasSaved) {
+  v.geometry = {1500, 3000, 15000, 12000};
+  w.applyGeometry();
+  WindowGeometry before = v.geometry;
+  v.geometry = {};
+  w.captureGeometry();
+  EXPECT_NEAR(v.geometry.top, before.top, 15);
+  EXPECT_NEAR(v.geometry.left, before.left, 15);
+  EXPECT_NEAR(v.geometry.width, before.width, 15);
+  EXPECT_NEAR(v.geometry.height, before.height, 15);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndKeepsTheWindowWhenTheSettingsStay) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  v.inifile.startdir = "/nonexistent-tarnell-folder";
+  platform.answers.push_back(Answer::No);  // do not exit without the settings
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_FALSE(platform.boxes.empty());
+  EXPECT_NE(platform.boxes.back().text.find("Exit without saving the settings?"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, QuickHelpAndImageInfoShowTheirBoxes) {
+  action("helpcontents")->trigger();
+  action("fileimage")->trigger();
+  ASSERT_EQ(platform.boxes.size(), 2u);
+  EXPECT_EQ(platform.boxes[0].title, "Tarnell Help");
+  EXPECT_EQ(platform.boxes[0].icon, Icon::Information);
+  EXPECT_EQ(platform.boxes[1].text.substr(0, 29), "TARNELL - Image Information\r\n");
+  v.helpfile = "/opt/tarnell/TarnellC.html";
+  action("helpcon")->trigger();
+  EXPECT_EQ(platform.helpshown, std::vector<std::string>{"/opt/tarnell/TarnellC.html"});
+}
+
+}  // namespace
