@@ -1,0 +1,209 @@
+#include "platform/qt/qtplatform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "library/picture.h"
+
+using namespace tarnell;
+
+namespace {
+
+// Runs `answer` on the next modal window once it is up.
+template <class W>
+void whenModal(std::function<void(W*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    W* w = nullptr;
+    for (int i = 0; i < 200 && !w; ++i) {
+      w = qobject_cast<W*>(QApplication::activeModalWidget());
+      if (!w) QTest::qWait(10);
+    }
+    ASSERT_NE(w, nullptr);
+    answer(w);
+  });
+}
+
+TEST(QtPlatform, MessageBoxesHaveTheExactButtonsIconsAndTitles) {
+  qt::QtPlatform p;
+  using M = QMessageBox;
+  struct {
+    Buttons buttons;
+    Icon icon;
+    M::StandardButtons qtbuttons;
+    M::Icon qticon;
+    M::StandardButton press;
+    Answer answer;
+  } rows[] = {
+      {Buttons::OK, Icon::None, M::Ok, M::NoIcon, M::Ok, Answer::OK},
+      {Buttons::OKCancel, Icon::Information, M::Ok | M::Cancel, M::Information, M::Cancel, Answer::Cancel},
+      {Buttons::YesNo, Icon::Question, M::Yes | M::No, M::Question, M::No, Answer::No},
+      {Buttons::YesNoCancel, Icon::Question, M::Yes | M::No | M::Cancel, M::Question, M::Yes, Answer::Yes},
+      {Buttons::RetryCancel, Icon::Critical, M::Retry | M::Cancel, M::Critical, M::Retry, Answer::Retry},
+      {Buttons::AbortRetryIgnore, Icon::Exclamation, M::Abort | M::Retry | M::Ignore, M::Warning, M::Ignore,
+       Answer::Ignore},
+  };
+  for (auto& r : rows) {
+    M::StandardButtons seenbuttons;
+    M::Icon seenicon = M::NoIcon;
+    QString title, text;
+    whenModal<QMessageBox>([&](QMessageBox* m) {
+      seenbuttons = m->standardButtons();
+      seenicon = m->icon();
+      title = m->windowTitle();
+      text = m->text();
+      m->button(r.press)->click();
+    });
+    Answer a = p.messageBox({"first line\r\nsecond \xE9", r.buttons, r.icon, ""});
+    EXPECT_EQ(a, r.answer);
+    EXPECT_EQ(seenbuttons, r.qtbuttons);
+    EXPECT_EQ(seenicon, r.qticon);
+    EXPECT_EQ(title, "Tarnell");
+    EXPECT_EQ(text, QString::fromUtf8("first line\nsecond \u00E9"));
+  }
+  QString title;
+  whenModal<QMessageBox>([&](QMessageBox* m) {
+    title = m->windowTitle();
+    m->button(QMessageBox::Ok)->click();
+  });
+  p.messageBox({"x", Buttons::OK, Icon::None, "File Error"});
+  EXPECT_EQ(title, "File Error");
+}
+
+TEST(QtPlatform, InputBoxAnswersTheTextOrNothing) {
+  qt::QtPlatform p;
+  whenModal<QDialog>([](QDialog* d) {
+    auto* edit = d->findChild<QLineEdit*>();
+    edit->setText("42");
+    d->accept();
+  });
+  EXPECT_EQ(p.inputBox("Word?", "Search", "1"), std::optional<std::string>("42"));
+  whenModal<QDialog>([](QDialog* d) { d->reject(); });
+  EXPECT_EQ(p.inputBox("Word?", "Search", "1"), std::nullopt);
+}
+
+TEST(QtPlatform, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(qt::nameFilters("Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|All Data (*.*)|*.*"),
+            (QStringList{"Data (*.dat)", "Raw Data (*.raw)", "All Data (*)"}));
+  EXPECT_EQ(qt::nameFilters("Pictures|*.bmp;*.png"), QStringList{"Pictures (*.bmp *.png)"});
+  EXPECT_TRUE(qt::nameFilters("").isEmpty());
+}
+
+TEST(QtPlatform, ColoursAndFontsCrossOverUnchanged) {
+  QColor c = qt::toQColor(0x00336699);  // blue 0x33, green 0x66, red 0x99
+  EXPECT_EQ(c, QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(qt::fromQColor(c), 0x00336699);
+
+  FontSpec f;
+  f.size = 12;
+  f.italic = true;
+  f.underline = true;
+  FontSpec back = qt::fromQFont(qt::toQFont(f));
+  EXPECT_EQ(back.name, "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(back.size, 12);
+  EXPECT_TRUE(back.bold);
+  EXPECT_TRUE(back.italic);
+  EXPECT_TRUE(back.underline);
+  EXPECT_FALSE(back.strikeout);
+}
+
+TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tarnell-dlg-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::path home = fs::current_path();
+  qt::QtPlatform p;
+  FileDialogSpec spec;
+  spec.initialdir = dir.string();
+  spec.filter = "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*";
+  spec.title = "Tarnell BMP File SAVE";
+  spec.defaultext = "bmp";
+  QString title, filter;
+  whenModal<QFileDialog>([&](QFileDialog* d) {
+    title = d->windowTitle();
+    filter = d->selectedNameFilter();
+    d->selectFile("shot");
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  FileDialogResult r = p.saveFileDialog(spec);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(title, "Tarnell BMP File SAVE");
+  EXPECT_EQ(filter, "BitMaps (*.bmp)");
+  EXPECT_EQ(r.path, (dir / "shot.bmp").string());
+  EXPECT_EQ(r.currentdir, dir.string());
+  EXPECT_EQ(fs::current_path(), dir);
+
+  whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  EXPECT_TRUE(p.saveFileDialog(spec).cancelled);
+  fs::current_path(home);
+  fs::remove_all(dir);
+}
+
+TEST(QtPlatform, APresetFileAnswersTheNextOpenDialogOnce) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tarnell-preset-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "line.dat") << "x";
+  fs::path home = fs::current_path();
+  fs::current_path(dir);
+  qt::QtPlatform p;
+  p.presetOpenFile("line.dat");
+  FileDialogResult r = p.openFileDialog({});
+  EXPECT_EQ(r.path, (dir / "line.dat").string());
+  EXPECT_EQ(r.currentdir, dir.string());
+  whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  EXPECT_TRUE(p.openFileDialog({}).cancelled);
+  fs::current_path(home);
+  fs::remove_all(dir);
+}
+
+TEST(QtPlatform, TheClipboardGetsACopyOfThePicture) {
+  qt::QtPlatform p;
+  Picture pic(p.textEngine(), &p);
+  pic.setWidth(30);
+  pic.setHeight(20);
+  pic.setBackColor(0x000000FF);  // red
+  pic.clear();
+  ASSERT_TRUE(p.setClipboardImage(pic));
+  pic.setBackColor(0x00FF0000);
+  pic.clear();  // a later plot does not change what was copied
+  QImage got = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(got.size(), QSize(30, 20));
+  EXPECT_EQ(QColor(got.pixel(3, 3)), QColor(255, 0, 0));
+}
+
+TEST(QtPlatform, TheSystemColoursComeFromThePalette) {
+  qt::QtPlatform p;
+  QPalette pal = QApplication::palette();
+  EXPECT_EQ(p.systemColor(8), pal.color(QPalette::Text).rgb());
+  EXPECT_EQ(p.systemColor(5), pal.color(QPalette::Base).rgb());
+  EXPECT_EQ(p.systemColor(15), pal.color(QPalette::Button).rgb());
+}
+
+TEST(QtPlatform, YieldLetsPendingEventsRunButNotOnEveryCall) {
+  qt::QtPlatform p;
+  int ran = 0;
+  QTest::qWait(10);
+  for (int i = 0; i < 1000; ++i) QTimer::singleShot(0, [&] { ++ran; });
+  p.yield();
+  EXPECT_EQ(ran, 1000);
+  for (int i = 0; i < 5; ++i) QTimer::singleShot(0, [&] { ++ran; });
+  p.yield();  // straight after the last one: too soon
+  EXPECT_EQ(ran, 1000);
+  QTest::qWait(10);
+  EXPECT_EQ(ran, 1005);
+}
+
+}  // namespace
