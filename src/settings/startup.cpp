@@ -20,18 +20,6 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// The settings writer, with the reason for a failure when it can tell it.
-template <class V>
-bool writeini(V& v, int& failerrno, bool& messageshown) {
-  if constexpr (requires { writesettings(v, &failerrno, &messageshown); }) {
-    return writesettings(v, &failerrno, &messageshown);
-  } else {
-    failerrno = 0;
-    messageshown = false;
-    return writesettings(v);
-  }
-}
-
 }  // namespace
 
 std::string helpfilepath(const std::string& exedir) {
@@ -77,7 +65,7 @@ void fileexit(Viewer& v) {
 
   int failerrno = 0;
   bool messageshown = false;
-  if (writeini(v, failerrno, messageshown)) v.platform.endProgram(0);
+  if (writesettings(v, &failerrno, &messageshown)) v.platform.endProgram(0);
 
   // The file routines leave some failures (permission denied) silent; without
   // a word the user could not leave the program at all.

@@ -1,11 +1,14 @@
 #include "forms/tarnell.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -179,14 +182,21 @@ TEST_F(MainWindowTest, TheStoredGeometryComesBackAsItWasSaved) {
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndKeepsTheWindowWhenTheSettingsStay) {
+  // /sys denies creating files even to root: the settings cannot be written.
+  if (FILE* f = std::fopen("/sys/Tarnell.ini", "w")) {
+    std::fclose(f);
+    GTEST_SKIP() << "/sys takes files here";
+  }
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  v.inifile.startdir = "/nonexistent-tarnell-folder";
+  QString home = QDir::currentPath();
+  v.inifile.startdir = "/sys";
   platform.answers.push_back(Answer::No);  // do not exit without the settings
   w.close();
   EXPECT_TRUE(w.isVisible());
   ASSERT_FALSE(platform.boxes.empty());
   EXPECT_NE(platform.boxes.back().text.find("Exit without saving the settings?"), std::string::npos);
+  QDir::setCurrent(home);
 }
 
 TEST_F(MainWindowTest, QuickHelpAndImageInfoShowTheirBoxes) {

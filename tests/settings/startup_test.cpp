@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,11 @@ namespace tarnell {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(HelpFile, TheManualLiesBesideTheExecutable) {
   struct {
@@ -87,34 +96,72 @@ class ExitTest : public ::testing::Test {
   fs::path home, dir;
 };
 
-TEST_F(ExitTest, AnUnwritableSettingsFileOffersToExitWithoutSaving) {
-  // A folder of the settings file's name cannot be opened for writing.
-  fs::create_directories(dir / "Tarnell.ini");
+// A folder where even root may not create files, or nothing when there is none.
+std::string deniedfolder() {
+  for (const char* d : {"/sys", "/proc/sys"}) {
+    std::string probe = std::string(d) + "/Tarnell.ini";
+    FILE* f = std::fopen(probe.c_str(), "w");
+    if (f) {
+      std::fclose(f);
+      std::remove(probe.c_str());
+    } else if (errno == EACCES) {
+      return d;
+    }
+  }
+  return {};
+}
+
+TEST_F(ExitTest, ExitWritesTheSettingsInTheStartFolderAndEnds) {
   fs::current_path(dir / "elsewhere");
-  platform.answers.push_back(Answer::Yes);
+  v.settings.tracespacing = 12.5f;
+  v.file.lastdir = "/data/, leading";
   EXPECT_THROW(fileexit(v), ProgramEnded);
   EXPECT_EQ(fs::current_path(), dir);
+  EXPECT_TRUE(fs::exists(dir / "Tarnell.ini"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "Tarnell.ini"));
+  EXPECT_TRUE(platform.boxes.empty());
+
+  // The next start reads them back.
+  test::ScriptedPlatform again;
+  Viewer next(again);
+  mainload(next, "/opt/tarnell");
+  EXPECT_EQ(next.settings.tracespacing, 12.5f);
+  EXPECT_EQ(next.file.lastdir, "/data/, leading");
+  EXPECT_TRUE(again.boxes.empty());
+}
+
+TEST_F(ExitTest, ADeniedSettingsFileOffersToExitWithoutSaving) {
+  std::string denied = deniedfolder();
+  if (denied.empty()) GTEST_SKIP() << "no folder denies writing here";
+  v.inifile.startdir = denied;
+  platform.answers.push_back(Answer::No);
+  EXPECT_NO_THROW(fileexit(v));  // No: the program keeps running
   ASSERT_EQ(platform.boxes.size(), 1u);
   const MessageBoxSpec& box = platform.boxes[0];
-  EXPECT_NE(box.text.find((dir / "Tarnell.ini").string()), std::string::npos) << box.text;
-  EXPECT_NE(box.text.find("Exit without saving the settings?"), std::string::npos);
+  EXPECT_EQ(box.text, "The settings file " + denied + "/Tarnell.ini could not be written:\r\nPermission denied\r\n\r\n"
+                      "Exit without saving the settings?");
   EXPECT_EQ(box.buttons, Buttons::YesNo);
   EXPECT_EQ(box.icon, Icon::Exclamation);
+  EXPECT_EQ(box.title, "Tarnell");
+
+  platform.answers.push_back(Answer::Yes);
+  EXPECT_THROW(fileexit(v), ProgramEnded);
 }
 
-TEST_F(ExitTest, AnsweringNoKeepsTheProgramRunning) {
+TEST_F(ExitTest, AFailureTheFileRoutinesReportedKeepsTheProgramRunningWithoutASecondBox) {
+  // A folder of the settings file's name cannot be opened for writing.
   fs::create_directories(dir / "Tarnell.ini");
-  platform.answers.push_back(Answer::No);
   EXPECT_NO_THROW(fileexit(v));
-  EXPECT_EQ(platform.boxes.size(), 1u);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].title, "File Error");
 }
 
-TEST_F(ExitTest, ClosingWithoutADataFileRecordsAFailedClose) {
-  fs::create_directories(dir / "Tarnell.ini");
+TEST_F(ExitTest, ClosingRecordsWhetherADataFileWasOpen) {
   v.file.datafile = 0;
-  v.inifile.closestatus = 0;
-  EXPECT_NO_THROW(fileexit(v));
+  EXPECT_THROW(fileexit(v), ProgramEnded);
   EXPECT_EQ(v.inifile.closestatus, -1);
+  std::string text = slurp(dir / "Tarnell.ini");
+  EXPECT_NE(text.find("-1  place holder no value \r\n-1  place holder no value \r\n"), std::string::npos);
 }
 
 }  // namespace
