@@ -38,16 +38,7 @@ void mainload(Viewer& v, const std::string& exedir) {
 
   v.plot.headerheight = 50;
   v.plot.labelwidth = 50;
-  DisplaySettings& s = v.settings;
-  s.tracespacing = 10;
-  s.normdivisor = 10;
-  s.endtime = 100;
-  s.starttime = 0;
-  s.outdevice = 0;
-  s.ips = 10;
-  s.areafill = 1;
-  s.normalize = 1;
-  s.graphicssave = 1;
+  // The settings record's defaults are set by readsettings, right below.
   v.batch.batchfrom = 0;
   v.batch.batchto = 32767;
   v.batch.batchflag = false;
