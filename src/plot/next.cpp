@@ -338,7 +338,9 @@ bool page(PlotRun& run) {
     timinglines(run);
   }
   if (!run.jump) columns(run);
-  if (!run.jump) p.readresult = 1;
+  // A jump to the panel-marker test before the traces still ends the plot
+  // normally (the picture counts as full), never as the end of the file.
+  p.readresult = 1;
   // Passes: the first, then with clipping in a scrolling display the overlap
   // passes that paint the swings of the traces just beyond the right edge.
   for (;;) {

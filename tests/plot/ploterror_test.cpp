@@ -1,0 +1,126 @@
+// The plot error handler: report, quiet flag, resume, ending the program.
+#include <gtest/gtest.h>
+
+#include "plotfixture.h"
+
+namespace tarnell::test {
+namespace {
+
+constexpr const char* kErrorTitle = "TARNELL RUNTIME PLOT ERROR";
+
+// One gather of one 40 ms trace whose first sample lies at `firstms`: its time
+// labels run 32750, 32760, then past 32767 ms.
+std::string latetrace(int16_t firstms, int n = 40) {
+  return tracebytes(cdptrace(1, 1, std::vector<float>(n, 0.0f), true, 0, {{55, firstms}}));
+}
+
+std::vector<std::string> lefttimes(const std::vector<FixedTextEngine::Draw>& draws) {
+  std::vector<std::string> t;
+  for (const auto& d : draws) {
+    if (d.x == 6) t.push_back(d.text);
+  }
+  return t;
+}
+
+TEST_F(PlotTest, ATimeAbove32767MsIsReportedOnceAfterNoAndThePlotGoesOn) {
+  open(latetrace(32750));
+  platform.answers = {Answer::No};
+  next(v);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  const MessageBoxSpec& box = platform.boxes[0];
+  EXPECT_EQ(box.text,
+            "An error occured during the plotting of the data\r\n"
+            "It occured after 0 traces\r\n"
+            "The error code is 6\r\n"
+            "Overflow\r\n"
+            "Some of your image has not been plotted.\r\n"
+            "Do you wish this message repeated with future errors?");
+  EXPECT_EQ(box.buttons, Buttons::YesNoCancel);
+  EXPECT_EQ(box.icon, Icon::Question);
+  EXPECT_EQ(box.title, kErrorTitle);
+  EXPECT_TRUE(v.plot.quiet);
+  // The failed conversion left the time as it was, and the next statement
+  // wrote it: every later line repeats the last time that fitted.
+  EXPECT_EQ(lefttimes(platform.text.draws),
+            (std::vector<std::string>{"32750", "32760", "32760", "32760", "32760"}));
+  EXPECT_EQ(v.fileinfo.label1, "1 Traces in gather. CDP # 1");
+  EXPECT_TRUE(v.ui.command3);
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(PlotTest, YesRepeatsTheMessageForEveryLaterError) {
+  open(latetrace(32750));
+  platform.answers.assign(6, Answer::Yes);
+  next(v);
+  // Three times that do not fit before the trace, three again after it.
+  ASSERT_EQ(boxes(kErrorTitle), 6);
+  EXPECT_NE(platform.boxes[2].text.find("It occured after 0 traces"), std::string::npos);
+  EXPECT_NE(platform.boxes[3].text.find("It occured after 1 traces"), std::string::npos);
+  EXPECT_FALSE(v.plot.quiet);
+  EXPECT_EQ(v.plot.tracesplotted, 1);
+}
+
+TEST_F(PlotTest, TheQuietFlagLastsOneNext) {
+  open(latetrace(32750));
+  platform.answers = {Answer::No};
+  next(v);
+  llseek(v.file.datafile, v.plot.gatherpos, 0);
+  platform.answers = {Answer::No};
+  next(v);
+  EXPECT_EQ(boxes(kErrorTitle), 2);
+}
+
+TEST_F(PlotTest, CancelOnAPlotErrorEndsTheProgram) {
+  open(latetrace(32750));
+  platform.answers = {Answer::Cancel};
+  EXPECT_THROW(next(v), ProgramEnded);
+  EXPECT_EQ(platform.boxes.size(), 1u);
+}
+
+TEST_F(PlotTest, OverflowInTheStackedDisplayCountsThePictureAsFullOnRetry) {
+  open(latetrace(32760, 20), 2, 12, 12);
+  platform.answers.assign(3, Answer::Retry);
+  next(v);
+  // The first pass fails at 10 ms: Retry goes to the panel-marker test, the
+  // picture counts as full and the plot ends normally without reading on.
+  // After the traces each time that does not fit is reported once more.
+  ASSERT_EQ(platform.boxes.size(), 3u);
+  for (const auto& b : platform.boxes) {
+    EXPECT_EQ(b.text, "Your window size exceeds my ablities.");
+    EXPECT_EQ(b.buttons, Buttons::RetryCancel);
+    EXPECT_EQ(b.icon, Icon::Critical);
+    EXPECT_EQ(b.title, "Tarnell - View Window too big.");
+  }
+  EXPECT_EQ(v.plot.tracex, v.plot.picwidth);
+  EXPECT_EQ(v.plot.tracesplotted, 0);
+  EXPECT_EQ(position(), 0);
+  EXPECT_TRUE(v.ui.command3);
+}
+
+TEST_F(PlotTest, CancelOnTheWindowTooBigMessageEndsTheProgramWithNextEnabled) {
+  open(latetrace(32760, 20), 2, 12, 12);
+  platform.answers = {Answer::Cancel};
+  EXPECT_THROW(next(v), ProgramEnded);
+  EXPECT_TRUE(v.ui.command3);
+}
+
+TEST_F(PlotTest, ALongSixteenBitTraceIsAnIndexErrorAndALongFloatTraceIsCut) {
+  TraceSpec shortint = cdptrace(1, 2, std::vector<float>(20, 3.0f));
+  shortint.floats = false;
+  shortint.words[60] = 0;
+  std::string bytes = tracebytes(cdptrace(1, 1, std::vector<float>(10, 0.0f))) + tracebytes(shortint) +
+                      tracebytes(cdptrace(1, 3, std::vector<float>(20, 0.0f), true));
+  open(bytes);
+  platform.answers = {Answer::Yes};
+  next(v);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_NE(platform.boxes[0].text.find("It occured after 1 traces\r\nThe error code is 9\r\n"
+                                        "Subscript out of range\r\n"),
+            std::string::npos);
+  EXPECT_EQ(v.plot.tracesplotted, 3);
+  EXPECT_EQ(position(), static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(v.fileinfo.label1, "3 Traces in gather. CDP # 1");
+}
+
+}  // namespace
+}  // namespace tarnell::test
