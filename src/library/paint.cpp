@@ -33,9 +33,12 @@
 //
 // Both run once per painted trace: each row is touched once, nothing is
 // allocated, the row loops have no library calls and only predictable branches.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "library/proclib.h"
 
@@ -50,7 +53,7 @@ inline int32_t topixel(float d, float lim) {
   d = (d == d) ? d : 0.0f;  // NaN paints flat
   d = d < lim ? d : lim;
   d = d > -lim ? d : -lim;
-  return static_cast<int32_t>(d >= 0.0f ? d + 0.5f : d - 0.5f);
+  return static_cast<int32_t>(d + std::copysign(0.5f, d));
 }
 
 // The largest finite magnitude among the samples (0 when there is none).
@@ -106,6 +109,56 @@ inline void step(DeviceContext& dc, int64_t a, int64_t b, int64_t y, uint32_t pe
   span(dc, y + 1, a + s * h, a + s * (n - 1), pen);
 }
 
+// Unchecked forms for rows known to lie inside the raster: pixels [a, b] of row.
+// Pixels [a, b] of a row known to lie inside the raster. Spans are mostly a
+// few pixels long: they are written as two overlapping stores of 2, 4 or 8
+// pixels (eight at a time before that), never pixel by pixel.
+inline void hspan(uint32_t* row, int64_t a, int64_t b, uint32_t pen) {
+  uint32_t* p = row + a;
+  const int64_t n = b - a + 1;
+  auto put = [pen](uint32_t* q, auto width) {
+    uint32_t v[decltype(width)::value];
+    for (uint32_t& e : v) e = pen;
+    std::memcpy(q, v, sizeof v);
+  };
+  if (n >= 8) {
+    uint32_t* const e = p + n - 8;
+    for (; p < e; p += 8) put(p, std::integral_constant<int, 8>{});
+    put(e, std::integral_constant<int, 8>{});
+  } else if (n >= 4) {
+    put(p, std::integral_constant<int, 4>{});
+    put(p + n - 4, std::integral_constant<int, 4>{});
+  } else if (n >= 2) {
+    put(p, std::integral_constant<int, 2>{});
+    put(p + n - 2, std::integral_constant<int, 2>{});
+  } else if (n == 1) {
+    *p = pen;
+  }
+}
+
+// step() on the rows `row` and `below`, both inside the raster, as are a and b.
+inline void hstep(uint32_t* row, uint32_t* below, int64_t a, int64_t b, uint32_t pen) {
+  if (b >= a) {
+    int64_t n = b - a;
+    if (n <= 1) {
+      row[a] = pen;
+      return;
+    }
+    int64_t h = (n + 1) / 2;
+    hspan(row, a, a + h - 1, pen);
+    hspan(below, a + h, b - 1, pen);
+  } else {
+    int64_t n = a - b;
+    if (n <= 1) {
+      row[a] = pen;
+      return;
+    }
+    int64_t h = (n + 1) / 2;
+    hspan(row, a - h + 1, a, pen);
+    hspan(below, b + 1, a - h, pen);
+  }
+}
+
 }  // namespace
 
 int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows,
@@ -123,7 +176,15 @@ int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int
     return 0;
   }
   const int32_t last = nsamp - 1;
-  if (samplesperrow <= 1.0) {
+  if (samplesperrow == 1.0) {
+    // One row per sample (the usual scale): row k is sample startrow + k.
+    const int64_t first = std::max<int64_t>(1, -static_cast<int64_t>(startrow));
+    const int64_t end = std::min<int64_t>(nrows, static_cast<int64_t>(last) - startrow);
+    int64_t k = 1;
+    for (; k < first && k <= nrows; ++k) rows[k - 1] = 0;
+    for (; k <= end; ++k) rows[k - 1] = topixel(samples[startrow + k] * g, lim);
+    for (; k <= nrows; ++k) rows[k - 1] = 0;
+  } else if (samplesperrow < 1.0) {
     for (int32_t k = 1; k <= nrows; ++k) {
       double p = clamppos((static_cast<double>(startrow) + k) * samplesperrow, nsamp);
       float v = 0.0f;
@@ -181,7 +242,8 @@ int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_
   if (kto > nrows - 1) kto = nrows - 1;
   if (kfrom <= kto) {
     px = zx + deflection(static_cast<int32_t>(kfrom));
-    for (int64_t k = kfrom; k <= kto; ++k) {
+    // Any row, clipped: fill, then the segment down to the next row.
+    auto clippedrow = [&](int64_t k) {
       int64_t y = static_cast<int64_t>(y0) + k;
       if (fill && px > zx) span(dc, y, zx, px, pen);
       if (k + 1 < nrows) {
@@ -189,7 +251,31 @@ int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_
         step(dc, px, nx, y, pen);
         px = nx;
       }
+    };
+    int64_t k = kfrom;
+    // The rows whose whole swing, and the next row, lie inside the raster go
+    // without any clipping test (the usual case: a trace inside the picture).
+    int64_t ka = std::max<int64_t>(kfrom, -static_cast<int64_t>(y0));
+    int64_t kb = std::min<int64_t>({kto, static_cast<int64_t>(dc.height) - 2 - y0, static_cast<int64_t>(nrows) - 2});
+    if (!scaled && ka <= kb) {
+      int32_t lo = 0, hi = 0;
+      for (int64_t i = ka; i <= kb + 1; ++i) {
+        lo = rows[i] < lo ? rows[i] : lo;
+        hi = rows[i] > hi ? rows[i] : hi;
+      }
+      if (zx + lo >= 0 && zx + hi < dc.width) {
+        for (; k < ka; ++k) clippedrow(k);
+        const int64_t stride = dc.stride;
+        uint32_t* row = dc.bits + (static_cast<int64_t>(y0) + ka) * stride;
+        for (; k <= kb; ++k, row += stride) {
+          if (fill && px > zx) hspan(row, zx, px, pen);
+          int64_t nx = zx + rows[k + 1];
+          hstep(row, row + stride, px, nx, pen);
+          px = nx;
+        }
+      }
     }
+    for (; k <= kto; ++k) clippedrow(k);
   }
   px = zx + deflection(nrows - 1);
   MoveToEx(&dc, toint(px), toint(ylast));
