@@ -94,21 +94,10 @@ void option5_click(Viewer& v, int index) {
   v.settings.hmultiplier = static_cast<float>(index + 1);
 }
 
-bool usable(float x) { return std::isfinite(x) && x > 0; }
-
+// The measurement keeps the metrics usable when the printer cannot be asked.
 void option6_click(Viewer& v, int index) {
-  DisplaySettings& s = v.settings;
-  s.outdevice = static_cast<int16_t>(index);
-  // A device that cannot be measured (no printer, a failed query) leaves the
-  // metrics the plot was using, so the plot geometry stays sound.
-  const float keep[4] = {s.dpix, s.dpi, s.devwidth, s.devheight};
+  v.settings.outdevice = static_cast<int16_t>(index);
   measuredevice(v);
-  if (!usable(s.dpix) || !usable(s.dpi) || !usable(s.devwidth) || !usable(s.devheight)) {
-    s.dpix = keep[0];
-    s.dpi = keep[1];
-    s.devwidth = keep[2];
-    s.devheight = keep[3];
-  }
 }
 
 void optionhandler(Viewer& v, PlotseleGroup group, int index) {

@@ -240,6 +240,21 @@ TEST_F(Plotsele, MultipliersUpToThreeTakeNoCaution) {
   EXPECT_FLOAT_EQ(s.hmultiplier, 3);
 }
 
+TEST_F(Plotsele, ThePrinterAsReferenceMeasuresItAtOnceAndCancelKeepsIt) {
+  changegraphics(v, [&] {
+    plotsele_optionclick(v, PlotseleGroup::Option6, 1);
+    plotsele_cancel(v);
+  });
+  EXPECT_EQ(s.outdevice, 1);
+  EXPECT_FLOAT_EQ(s.dpix, 600);
+  EXPECT_FLOAT_EQ(s.dpi, 600);
+  EXPECT_FLOAT_EQ(s.devwidth, 4800);
+  EXPECT_FLOAT_EQ(s.devheight, 6300);
+  plotsele_optionclick(v, PlotseleGroup::Option6, 0);
+  EXPECT_FLOAT_EQ(s.dpix, 96);
+  EXPECT_FLOAT_EQ(s.devwidth, 1920);
+}
+
 TEST_F(Plotsele, APrinterThatCannotBeMeasuredLeavesUsableMetrics) {
   p.memprinter.devmetrics = DeviceMetrics{0, 0, 0, 0};
   plotsele_optionclick(v, PlotseleGroup::Option6, 1);
