@@ -19,6 +19,7 @@
 #include "library/proclib.h"
 #include "plot/next.h"
 #include "settings/numtext.h"
+#include "settings/plotsele.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -98,14 +99,16 @@ void readhistname(Viewer& v) {
   f.histname = f.headtext.substr(kHistNameOffset, std::min<int>(len, kHeaderBytes - kHistNameOffset));
 }
 
+// The display mode by data type. The parameters dialog is loaded (not shown)
+// first, as its Frame2 and Scrolling box are set here.
 void displaymode(Viewer& v) {
   OpenFileState& f = v.file;
-  v.ui.plotseleloaded = true;
-  v.settings.scrolling = 0;
+  plotsele_load(v);
   if (f.datatype != 0 && f.datatype != 1 && f.datatype != 3) {
     v.msgtext = "CDP-STACKED DATA! Switching to scrolling window display mode" + crlf +
                 "GRAPHICS-SAVE option ON  required for scrolling.";
     f.scrollmode = true;
+    v.settings.scrolling = 0;
     v.ui.frame2visible = true;
     if (v.hooks) {
       v.hooks->plotseleChanged();
@@ -115,7 +118,8 @@ void displaymode(Viewer& v) {
   } else {
     f.scrollmode = false;
     v.ui.frame2visible = false;
-    v.ui.scrollingwin = 0;
+    v.settings.scrolling = 0;
+    plotsele_setcheck(v, PlotseleCheck::scrollingwin, 0);
     if (v.hooks) v.hooks->plotseleChanged();
   }
 }
