@@ -22,6 +22,7 @@
 #include "data/opencmd.h"
 #include "data/search.h"
 #include "library/lowfile.h"
+#include "output/bmp.h"
 #include "platform/qt/headless.h"
 #include "plot/next.h"
 #include "settings/settings.h"
@@ -189,11 +190,18 @@ class Renderer {
     if (o_.out.empty()) return true;
     std::string path = outname(o_.out, plots_);
     const Picture& pic = v_.picture1;
-    QImage img(reinterpret_cast<const uchar*>(pic.bits()), pic.width(), pic.height(), pic.stride() * 4,
-               QImage::Format_RGB32);
-    const char* format = lowerext(path) == ".bmp" ? "BMP" : "PNG";
-    if (!img.save(QString::fromLocal8Bit(path.c_str()), format)) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s\n", path.c_str());
+    std::string reason;
+    bool saved;
+    if (lowerext(path) == ".bmp") {
+      saved = writebmp(pic, path, &reason);
+    } else {
+      QImage img(reinterpret_cast<const uchar*>(pic.bits()), pic.width(), pic.height(), pic.stride() * 4,
+                 QImage::Format_RGB32);
+      saved = img.save(QString::fromLocal8Bit(path.c_str()), "PNG");
+    }
+    if (!saved) {
+      std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
+                   reason.c_str());
       return false;
     }
     return true;

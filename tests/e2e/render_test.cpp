@@ -193,7 +193,15 @@ TEST(Render, TheWidthAndBmpOutputFollowTheOptions) {
   auto pictures = r.starting("[picture] ");
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].rfind("[picture] 600x", 0), 0u) << pictures[0];
-  EXPECT_EQ(readfile(cwd + "/pic.BMP").substr(0, 2), "BM");
+  std::string bmp = readfile(cwd + "/pic.BMP");
+  ASSERT_GE(bmp.size(), 26u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  auto le32 = [&](size_t o) {
+    return static_cast<int>(static_cast<unsigned char>(bmp[o]) | (static_cast<unsigned char>(bmp[o + 1]) << 8) |
+                            (static_cast<unsigned char>(bmp[o + 2]) << 16) |
+                            (static_cast<unsigned char>(bmp[o + 3]) << 24));
+  };
+  EXPECT_EQ(pictures[0], "[picture] " + std::to_string(le32(18)) + "x" + std::to_string(std::abs(le32(22))));
 }
 
 TEST(Render, ASearchPlotsTheGatherItFoundOrRewindsWhenNothingMatches) {
