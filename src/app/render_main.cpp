@@ -4,10 +4,12 @@
 // runs Next as often as asked and writes the picture after every plot. Every
 // message box becomes a "[message] TITLE: TEXT" line on standard output, the
 // File Information texts "[info] " lines and the picture's size a
-// "[picture] WxH" line.
+// "[picture] WxH" line. --print and --batch-print print to the built-in PDF
+// printer.
 #include <QApplication>
 #include <QImage>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,7 +24,10 @@
 #include "data/opencmd.h"
 #include "data/search.h"
 #include "library/lowfile.h"
+#include "output/batch.h"
 #include "output/bmp.h"
+#include "output/print.h"
+#include "output/printdialog.h"
 #include "platform/qt/headless.h"
 #include "plot/next.h"
 #include "settings/settings.h"
@@ -34,7 +39,9 @@ using namespace tarnell;
 
 constexpr const char* kUsage =
     "usage: tarnell-render [--ini FILE] [--dpi N] [--width PX] [--next N] [--search WORD=VALUE]\n"
-    "                      [--out IMAGE] [--save-ini FILE] DATAFILE\n"
+    "                      [--out IMAGE] [--save-ini FILE]\n"
+    "                      [--print PDF | --batch-print PDF [--from A] [--to B] [--history]]\n"
+    "                      DATAFILE\n"
     "\n"
     "Opens DATAFILE as the viewer's File > Open does, plots its first gather, then\n"
     "runs Next N more times, without a window.\n"
@@ -48,6 +55,14 @@ constexpr const char* kUsage =
     "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
     "                      k-th with -k before the extension (.png or .bmp)\n"
     "  --save-ini FILE     at the end, write the settings file as Exit does\n"
+    "  --print PDF         after the last plot, File > Print once, to the built-in\n"
+    "                      printer \"Print to PDF\" writing the file PDF\n"
+    "  --batch-print PDF   after the first plot (not printed), File > Batch Print of the\n"
+    "                      whole file as one PDF, one page per gather; takes no --next\n"
+    "                      or --search\n"
+    "  --from A, --to B    the batch's record range as typed into its form (default 0\n"
+    "                      and 32767)\n"
+    "  --history           the batch also prints the processing history (\"Print History.\")\n"
     "  --help              show this text\n"
     "\n"
     "Message boxes are printed as \"[message] TITLE: TEXT\" and answered with their first\n"
@@ -55,8 +70,8 @@ constexpr const char* kUsage =
     "Information texts follow as \"[info] \" lines and the picture's size as\n"
     "\"[picture] WIDTHxHEIGHT\".\n"
     "\n"
-    "Exit status: 0 opened and plotted, 1 refused or not opened (or --save-ini failed),\n"
-    "2 usage error.\n";
+    "Exit status: 0 opened and plotted, 1 refused or not opened (or --save-ini failed,\n"
+    "or no PDF was written), 2 usage error.\n";
 
 struct Options {
   std::string ini;
@@ -67,6 +82,11 @@ struct Options {
   std::string out;
   std::string saveini;
   std::string datafile;
+  // Printing.
+  std::string printpdf;  // --print
+  std::string batchpdf;  // --batch-print
+  std::optional<std::string> from, to;
+  bool history = false;
 };
 
 bool parseint(const std::string& text, int lo, int hi, int& out) {
@@ -117,6 +137,15 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       if (e != ".png" && e != ".bmp") return "--out needs a .png or .bmp file name";
     } else if (a == "--save-ini") {
       if (!value(o.saveini) || o.saveini.empty()) return "--save-ini needs a file";
+    } else if (a == "--print") {
+      if (!value(o.printpdf) || o.printpdf.empty()) return "--print needs a PDF file";
+    } else if (a == "--batch-print") {
+      if (!value(o.batchpdf) || o.batchpdf.empty()) return "--batch-print needs a PDF file";
+    } else if (a == "--from" || a == "--to") {
+      if (!value(val)) return a + " needs a record number";
+      (a == "--from" ? o.from : o.to) = val;
+    } else if (a == "--history") {
+      o.history = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;
     } else {
@@ -125,6 +154,9 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     }
   }
   if (o.datafile.empty()) return "DATAFILE is missing";
+  if (!o.printpdf.empty() && !o.batchpdf.empty()) return "--print and --batch-print cannot be combined";
+  if (!o.batchpdf.empty() && (o.next > 0 || o.search)) return "--batch-print takes no --next or --search";
+  if (o.batchpdf.empty() && (o.from || o.to || o.history)) return "--from, --to and --history go with --batch-print";
   return {};
 }
 
@@ -245,8 +277,77 @@ class Renderer {
   int plots_ = 0;
 };
 
+// ---- Printing: --print and --batch-print --------------------------------
+
+// The headless platform whose printer is the built-in PDF printer when a PDF
+// is asked for (whatever printers the machine has, so the printer's metrics
+// are those of "Print to PDF").
+class PrintingPlatform : public qt::HeadlessPlatform {
+ public:
+  PrintingPlatform(std::FILE* out, int dpi, std::string datafile, bool printing)
+      : HeadlessPlatform(out, dpi, std::move(datafile)) {
+    if (printing) pdf_ = qt::makePrinterSystem(nullptr, qt::FirstPrinter::Pdf);
+  }
+  qt::PrinterSystem* pdf() { return pdf_.get(); }
+  Printer& printer() override { return pdf_ ? pdf_->printer() : HeadlessPlatform::printer(); }
+  std::vector<std::string> installedPrinters() override {
+    return pdf_ ? pdf_->installedPrinters() : HeadlessPlatform::installedPrinters();
+  }
+  bool selectPrinter(const std::string& name) override {
+    return pdf_ ? pdf_->selectPrinter(name) : HeadlessPlatform::selectPrinter(name);
+  }
+
+ private:
+  std::unique_ptr<qt::PrinterSystem> pdf_;
+};
+
+// File > Print (--print) or File > Batch Print (--batch-print) into the PDF.
+// The document goes to a temporary file beside it that replaces the PDF only
+// when something was printed; false when nothing was.
+bool printpdf(Viewer& v, PrintingPlatform& platform, const Options& o) {
+  const std::string& pdf = o.batchpdf.empty() ? o.printpdf : o.batchpdf;
+  if (pdf.empty() || !platform.pdf()) return true;
+  std::string templ = pdf + ".XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "tarnell-render: cannot write %s\n", pdf.c_str());
+    return false;
+  }
+  mode_t mask = umask(0);  // the PDF gets the usual permissions, not the temporary file's
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  const std::string part(buf.data());
+  platform.pdf()->setPdfPath(part);
+
+  saveprinter(v, v.printerstate);  // as the main window's load does
+  if (o.batchpdf.empty()) {
+    fileprint(v);
+  } else {
+    BatchForm form = viewbatchload(v);
+    if (o.from) form.text1[0] = *o.from;
+    if (o.to) form.text1[1] = *o.to;
+    form.check1 = o.history ? 1 : 0;
+    viewbatchcommand(v, form, 1);
+    runbatch(v);
+  }
+
+  std::error_code ec;
+  if (std::filesystem::file_size(part, ec) > 0 && !ec) {
+    std::filesystem::rename(part, pdf, ec);
+    if (!ec) return true;
+  }
+  std::filesystem::remove(part, ec);
+  std::fprintf(stderr, "tarnell-render: nothing printed to %s\n", pdf.c_str());
+  return false;
+}
+
+// ---- End of printing -------------------------------------------------------
+
 int run(const Options& o) {
-  qt::HeadlessPlatform platform(stdout, o.dpi, o.datafile);
+  PrintingPlatform platform(stdout, o.dpi, o.datafile, !o.printpdf.empty() || !o.batchpdf.empty());
   Viewer v(platform);
   RenderHooks hooks(v, o.width);
   v.hooks = &hooks;
@@ -276,6 +377,7 @@ int run(const Options& o) {
       written = r.afterplot();
     }
     if (!written) status = 1;
+    if (status == 0 && !printpdf(v, platform, o)) status = 1;
   }
   if (!o.saveini.empty() && !r.saveini()) status = 1;
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/lowfile.h"
+#include "data/history.h"
 #include "output/batch.h"
 #include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
@@ -166,4 +167,38 @@ TEST_F(BatchRun, ABatchWhoseHistoryCannotBeOpenedEndsAsAtTheEndOfTheFile) {
   runbatch(v);
   EXPECT_EQ(printer.pages.size(), 3u);
   expectEnded();
+}
+
+TEST_F(BatchRun, TheHistoryPagesFollowTheGatherPagesInTheSameDocument) {
+  open(test::cdpgathers(3, 2, 10));
+  // Long lines, one column to a page, and enough of them for several pages.
+  std::string history;
+  for (int i = 0; i < 40; ++i) history += "STEP " + std::to_string(i) + std::string(55, '.') + "\r\n";
+  std::string folder = path.substr(0, path.rfind('/'));
+  v.file.histname = "line.hist";
+  {
+    std::FILE* f = std::fopen((folder + "/line.hist").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(history.c_str(), f);
+    std::fclose(f);
+  }
+  begin("0", "32767", 1);
+  runbatch(v);
+  expectEnded();
+  EXPECT_EQ(v.ui.opthistcaption, "View History");
+
+  // The pager's own page count, paging by hand on the same picture.
+  int historypages = 0;
+  do {
+    opthist(v);
+    ++historypages;
+  } while (v.hist.histopen && historypages < 100);
+  ASSERT_GE(historypages, 2) << "a history of several pages";
+  ASSERT_EQ(printer.pages.size(), 3u + historypages);
+  // The last page printed holds the history's last page: the picture now.
+  const test::MemoryPrinter::Page& last = printer.pages.back();
+  ASSERT_EQ(last.width, v.picture1.width());
+  ASSERT_EQ(last.height, v.picture1.height());
+  for (int y = 0; y < last.height; ++y)
+    for (int x = 0; x < last.width; ++x) ASSERT_EQ(last.pixels[y * last.width + x], v.picture1.pixel(x, y));
 }
