@@ -19,6 +19,7 @@ constexpr double kNearOffset = 100.0;
 constexpr double kDirectVelocity = 1700.0; // m/s
 constexpr double kRefractorVelocity = 3200.0;
 constexpr double kMuteVelocity = 4000.0;    // mute line of the CDP gathers
+constexpr double kMaxStretch = 0.5;         // moveout beyond this share of t0 is muted
 constexpr double kNoise = 12.0;            // noise amplitude next to reflections of ~1000
 constexpr float kInt16Scale = 20.0f;
 constexpr size_t kChunk = 4 << 20;         // bytes written per system write
@@ -72,11 +73,11 @@ class Generator {
   explicit Generator(const Options& o) : o_(o), dt_(o.interval * 1e-6), trace_(static_cast<size_t>(o.samples)) {
     Rng r(o.seed ^ 0x5EEDull);
     const double length = o.samples * dt_;
-    spread_ = std::min(3000.0, 1500.0 * length);
+    spread_ = std::min(3000.0, 1200.0 * length);
     for (int i = 0; i < 6; ++i) {
       const double t0 = length * (0.12 + 0.13 * i + 0.015 * r.uniform());
       const double amp = 1000.0 * std::pow(0.8, i) * (i % 2 == 0 ? 1.0 : -1.0);
-      refl_.push_back({t0, amp, 1500.0 + 1200.0 * t0});
+      refl_.push_back({t0, amp, 1600.0 + 1400.0 * t0});
     }
     tablemid_ = static_cast<int64_t>(std::ceil(kHalfWidth / dt_ * kSteps)) + 1;
     table_.resize(static_cast<size_t>(2 * tablemid_ + 1));
@@ -104,8 +105,13 @@ class Generator {
       }
       case Kind::Cdp:
       case Kind::Special:
-        for (const auto& f : refl_) add(moveout(f, x), f.amp * (1.0 - 0.15 * x / spread_));
-        quietuntil = x / kMuteVelocity - 0.02;  // the stretch mute of NMO-corrected gathers
+        // Reflections whose moveout stretches them by more than half their
+        // zero-offset time are muted, as processing mutes far shallow offsets.
+        for (const auto& f : refl_) {
+          const double t = moveout(f, x);
+          if (t - f.t0 <= kMaxStretch * f.t0) add(t, f.amp * (1.0 - 0.15 * x / spread_));
+        }
+        quietuntil = x / kMuteVelocity - 0.02;
         break;
       case Kind::Stack: {
         const double length = o_.samples * dt_;
