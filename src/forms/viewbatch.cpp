@@ -30,12 +30,20 @@ ViewbatchForm::ViewbatchForm(Viewer& v, QWidget* parent) : QDialog(parent), v_(v
   };
   const BatchForm load = viewbatchload(v_);
 
+  // The two labels wrap when the font is wider than the form was drawn for;
+  // their height reaches down to the next control (372 and 492 as drawn).
+  auto label1 = [this](const char* text) {
+    auto* l = new QLabel(text, this);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+  };
   text1_[0] = new QLineEdit(QString::fromLatin1(load.text1[0]), this);
   place(text1_[0], "Text1_0", 240, 120, 1572, 492);
-  place(new QLabel("Starting Record number", this), "Label1_0", 240, 720, 1572, 372);
+  place(label1("Starting Record number"), "Label1_0", 240, 720, 1572, 540);
   text1_[1] = new QLineEdit(QString::fromLatin1(load.text1[1]), this);
   place(text1_[1], "Text1_1", 240, 1320, 1572, 492);
-  place(new QLabel("Ending Record number", this), "Label1_1", 240, 2040, 1692, 492);
+  place(label1("Ending Record number"), "Label1_1", 240, 2040, 1692, 900);
 
   auto* label2 = new QLabel(
       "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.", this);

@@ -50,9 +50,9 @@ TEST_F(ViewbatchFixture, TheFormShowsItsControlsWithTheirCaptionsAndPositions) {
   };
   const Control controls[] = {
       {"Text1_0", " 0", 240, 120, 1572, 492},
-      {"Label1_0", "Starting Record number", 240, 720, 1572, 372},
+      {"Label1_0", "Starting Record number", 240, 720, 1572, 540},  // heights: room to wrap
       {"Text1_1", " 32767", 240, 1320, 1572, 492},
-      {"Label1_1", "Ending Record number", 240, 2040, 1692, 492},
+      {"Label1_1", "Ending Record number", 240, 2040, 1692, 900},
       {"Label2", "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.",
        2160, 120, 1572, 2532},
       {"Check1", "Print History.", 360, 3000, 2412, 372},
