@@ -1,7 +1,5 @@
 #include "forms/about.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -12,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -23,16 +22,13 @@ namespace fs = std::filesystem;
 
 struct AboutTest : ::testing::Test {
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tarnell-about-" + std::to_string(::getpid()));
+    dir = test::tempfolder();
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "cwd");
     home = fs::current_path();
     fs::current_path(dir / "cwd");
   }
-  void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::current_path(home); }
   static void picture(const fs::path& p, QColor c) {
     QImage img(388, 253, QImage::Format_RGB32);
     img.fill(c);

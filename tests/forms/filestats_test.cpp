@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "forms/tarnell.h"
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
+#include "synth/synth.h"
 #include "viewer.h"
 
 using namespace tarnell;
@@ -61,6 +63,28 @@ TEST_F(FileStatsTest, TheWindowShowsTheTextsTheOpenAndThePlotKept) {
   auto* l2 = w.fileStats()->findChild<QLabel*>("Label2");
   EXPECT_EQ(l2->y(), std::lround(500 / (1440.0 / w.fileStats()->logicalDpiY())));
   EXPECT_FALSE(l2->wordWrap());
+}
+
+TEST_F(FileStatsTest, AfterAnOpenTheWindowDescribesTheFileAndItsFirstGather) {
+  std::string path = test::tempfolder() + "/cdp.dat";
+  synth::Options o;
+  o.gathers = 2;
+  ASSERT_TRUE(synth::write(o, path));
+  FileDialogResult answer;
+  answer.path = path;
+  platform.opendialogs.push_back(answer);
+  w.cmdFileOpen();
+  ASSERT_TRUE(v.ui.file_info);
+  QStringList seen;
+  showAndClose([&](forms::FileStats* fs) {
+    for (const char* n : {"Label3", "Label2", "Label1", "Label4"}) seen << fs->findChild<QLabel*>(n)->text();
+    fs->close();
+  });
+  ASSERT_EQ(seen.size(), 4);
+  EXPECT_EQ(seen[0], QString::fromStdString(path));
+  EXPECT_TRUE(seen[1].startsWith(" 1000 Samples  2000 microsec/sample\n")) << seen[1].toStdString();
+  EXPECT_TRUE(seen[2].contains("CDP #")) << seen[2].toStdString();
+  EXPECT_EQ(seen[3], "\n No History File");
 }
 
 TEST_F(FileStatsTest, TheCloseBoxOnlyHidesTheWindowAndItsTextsStay) {

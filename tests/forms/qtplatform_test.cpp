@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "library/picture.h"
+#include "support/fixtures.h"
 
 using namespace tarnell;
 
@@ -121,8 +122,7 @@ TEST(QtPlatform, ColoursAndFontsCrossOverUnchanged) {
 
 TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tarnell-dlg-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = fs::canonical(test::tempfolder());
   fs::path home = fs::current_path();
   qt::QtPlatform p;
   FileDialogSpec spec;
@@ -148,13 +148,11 @@ TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
   whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_TRUE(p.saveFileDialog(spec).cancelled);
   fs::current_path(home);
-  fs::remove_all(dir);
 }
 
 TEST(QtPlatform, APresetFileAnswersTheNextOpenDialogOnce) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tarnell-preset-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = fs::canonical(test::tempfolder());
   std::ofstream(dir / "line.dat") << "x";
   fs::path home = fs::current_path();
   fs::current_path(dir);
@@ -166,7 +164,6 @@ TEST(QtPlatform, APresetFileAnswersTheNextOpenDialogOnce) {
   whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_TRUE(p.openFileDialog({}).cancelled);
   fs::current_path(home);
-  fs::remove_all(dir);
 }
 
 TEST(QtPlatform, TheClipboardGetsACopyOfThePicture) {

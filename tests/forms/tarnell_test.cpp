@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
+#include "synth/synth.h"
 #include "viewer.h"
 
 using namespace tarnell;
@@ -25,6 +27,21 @@ struct MainWindowTest : ::testing::Test {
   forms::MainWindow w{v};
 
   QAction* action(const char* name) { return w.findChild<QAction*>(name); }
+  // File > Open on a synthetic file of CDP gathers, answered by the dialog double.
+  std::string opendemo(synth::Kind kind = synth::Kind::Cdp) {
+    std::string dir = test::tempfolder();
+    std::string path = dir + "/line 7.dat";
+    synth::Options o;
+    o.kind = kind;
+    o.gathers = 3;
+    EXPECT_TRUE(synth::write(o, path));
+    FileDialogResult answer;
+    answer.path = path;
+    answer.currentdir = dir;
+    platform.opendialogs.push_back(answer);
+    action("fileopen")->trigger();
+    return path;
+  }
 };
 
 TEST_F(MainWindowTest, TheMenuBarHoldsEveryEntryInOrderWithHelpLast) {
@@ -81,17 +98,41 @@ TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) 
   for (const char* n : needfile) EXPECT_FALSE(action(n)->isEnabled()) << n;
   for (const char* n : always) EXPECT_TRUE(action(n)->isEnabled()) << n;
 
-  // What an open switches on.
-  v.ui.command3 = v.ui.editselect = v.ui.nexttrace = v.ui.filesearch = v.ui.file_info = v.ui.opthist = true;
-  v.ui.opthistcaption = "View More History";
-  v.hooks->commandsChanged();
+  EXPECT_EQ(w.windowTitle(), "Tarnell");
+
+  // An open switches them on, and its plot names the file in the caption.
+  std::string path = opendemo();
   EXPECT_TRUE(next->isEnabled());
   for (const char* n : needfile) EXPECT_TRUE(action(n)->isEnabled()) << n;
-  EXPECT_EQ(action("opthist")->text(), "View More History");
+  for (const char* n : always) EXPECT_TRUE(action(n)->isEnabled()) << n;
+  EXPECT_EQ(w.windowTitle(), QString::fromStdString("TARNELL - " + path));
 
-  v.ui.caption = "TARNELL - /data/line 7.dat";
-  v.hooks->captionChanged();
-  EXPECT_EQ(w.windowTitle(), "TARNELL - /data/line 7.dat");
+  v.ui.opthistcaption = "View More History";
+  v.hooks->commandsChanged();
+  EXPECT_EQ(action("opthist")->text(), "View More History");
+}
+
+TEST_F(MainWindowTest, AnOpenShowsItsFirstGatherInPicture1) {
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  opendemo();
+  // The widget is the raster's size and the vertical bar reaches its bottom.
+  EXPECT_EQ(w.picture1()->size(), QSize(v.picture1.width(), v.picture1.height()));
+  EXPECT_GT(v.picture1.height(), v.ui.picture2height);
+  EXPECT_EQ(w.vscroll1()->maximum(), v.ui.vscrollmax);
+  EXPECT_FALSE(w.hscroll1()->isVisible());
+  QImage shown = w.picture1()->grab().toImage();
+  int inked = 0;
+  for (int y = 0; y < shown.height(); y += 2)
+    for (int x = 0; x < shown.width(); x += 2)
+      if (shown.pixel(x, y) == v.picture1.pixel(x, y) && shown.pixel(x, y) != v.picture1.backRgb()) ++inked;
+  EXPECT_GT(inked, 1000);
+
+  // Stacked data scrolls sideways.
+  opendemo(synth::Kind::Stack);
+  EXPECT_TRUE(w.hscroll1()->isVisible());
+  EXPECT_EQ(w.hscroll1()->maximum(), v.picture1.width());
 }
 
 TEST_F(MainWindowTest, TheLayoutRuleRunsOnEveryResize) {

@@ -2,8 +2,6 @@
 
 #include <sys/resource.h>
 
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -35,9 +34,7 @@ uint32_t le32(const std::string& b, size_t at) {
 class BmpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tarnell-bmp-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = test::tempfolder();
     fs::create_directories(dir / "Mixed Case");
     // A 5 x 3 picture: white, with a red pixel top-left and a blue one bottom-right.
     v.picture1.setWidth(5);
@@ -46,8 +43,6 @@ class BmpTest : public ::testing::Test {
     v.picture1.bits()[0] = 0xFFFF0000u;
     v.picture1.bits()[2 * 5 + 4] = 0xFF0000FFu;
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Temporary files left in the folder.
   int strayfiles(const fs::path& folder) {
     int n = 0;

@@ -1,7 +1,5 @@
 #include "settings/startup.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -80,17 +79,12 @@ class ExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home = fs::current_path();
-    dir = fs::temp_directory_path() / ("tarnell-exit-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = fs::canonical(test::tempfolder());
     fs::create_directories(dir / "elsewhere");
     v.inifile.startdir = dir.string();
     v.inifile.ininame = "Tarnell.ini";
   }
-  void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::current_path(home); }
   test::ScriptedPlatform platform;
   Viewer v{platform};
   fs::path home, dir;
