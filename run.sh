@@ -16,6 +16,18 @@ mkdir -p "$demo"
 ./build/tarnell-synth --type cdp --int16 -o "$demo/cdp16.dat" >/dev/null
 echo "Demo data written to $demo"
 
+# A first start in the demo folder gets a settings file with a roomy window and
+# timing lines every 100 ms; after that the viewer keeps its own at Exit.
+if [ ! -e "$demo/Tarnell.ini" ]; then
+  printf '%s\r\n' " 10  trace spacing divisor" " 0  output device  0=screen 1=printer " \
+    " 600  form top " " 600  form left " " 16500  form width " " 12600  form height " \
+    " 10  normalizing divisor " " 100000  timing line divisor " " 100  ending time of plot" "$demo" \
+    " 1  graphics save option flag " " 1  graphics normalize flag" " 1  area fill flag " \
+    " 10  inches per second " " 0  starting time of plot " " 0  state of clipping check box " \
+    " 0  percentage of clipping " " 0  foreground color value " " 16777215  background color value " \
+    " 0  font color value " " 0  place holder no value " " 0  place holder no value " >"$demo/Tarnell.ini"
+fi
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/tarnell ]; then
   cd "$demo"
   exec ../build/tarnell "$demo/cdp.dat"

@@ -178,9 +178,10 @@ double MainWindow::frameAllowanceX() const { return 120; }
 double MainWindow::frameAllowanceY() const {
   // The layout keeps 1000 twips below the viewport for what lies under it and
   // around the client area; here that is the menu bar and the scroll bar, and
-  // the rest stands for the frame and caption.
-  double menu = menuBar()->sizeHint().height() * twipsPerPixelY();
-  return std::max(0.0, design::kBelowViewport - menu - design::kHScrollHeight);
+  // the rest, in whole pixels, stands for the frame and caption.
+  const double ty = twipsPerPixelY();
+  double pixels = std::round((design::kBelowViewport - design::kHScrollHeight) / ty) - menuBar()->sizeHint().height();
+  return std::max(0.0, pixels) * ty;
 }
 
 double MainWindow::outerWidthTwips() const { return width() * twipsPerPixelX() + frameAllowanceX(); }

@@ -216,10 +216,11 @@ TEST_F(MainWindowTest, TheStoredGeometryComesBackAsItWasSaved) {
   WindowGeometry before = v.geometry;
   v.geometry = {};
   w.captureGeometry();
-  EXPECT_NEAR(v.geometry.top, before.top, 15);
-  EXPECT_NEAR(v.geometry.left, before.left, 15);
-  EXPECT_NEAR(v.geometry.width, before.width, 15);
-  EXPECT_NEAR(v.geometry.height, before.height, 15);
+  // Whole pixels come back exactly.
+  EXPECT_EQ(v.geometry.top, before.top);
+  EXPECT_EQ(v.geometry.left, before.left);
+  EXPECT_EQ(v.geometry.width, before.width);
+  EXPECT_EQ(v.geometry.height, before.height);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndKeepsTheWindowWhenTheSettingsStay) {
