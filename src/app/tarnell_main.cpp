@@ -6,6 +6,7 @@
 // main window with the stored settings, the splash. With FILE, that file is
 // opened as if chosen with File > Open once the splash is gone.
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -33,23 +34,39 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--")) break;
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       usage(stdout);
       return 0;
     }
-    if (argv[i][0] == '-' && argv[i][1] != '\0' && std::strcmp(argv[i], "--") != 0) continue;  // Qt's own options
-    if (!std::strcmp(argv[i], "--") && i + 1 < argc) {
-      file = argv[i + 1];
-      break;
-    }
-    if (file.empty()) file = argv[i];
   }
 
-  QApplication app(argc, argv);
+  QApplication app(argc, argv);  // takes Qt's own options (-platform, ...) out of argv
   QApplication::setApplicationName(QStringLiteral("Tarnell"));
+  std::string file;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (options && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "tarnell: unknown option %s\n", arg.c_str());
+      usage(stderr);
+      return 2;
+    }
+    if (!file.empty()) {
+      std::fprintf(stderr, "tarnell: only one FILE can be opened\n");
+      usage(stderr);
+      return 2;
+    }
+    file = arg;
+  }
   qt::QtPlatform platform;
+  // Named from where the viewer was started, whatever folder a dialog makes current later.
+  if (!file.empty()) file = qt::toPath(QFileInfo(qt::fromPath(file)).absoluteFilePath());
 
   std::unique_ptr<qt::SingleInstance> instance;
   if (qgetenv("TARNELL_NO_SINGLE_INSTANCE") != "1") {

@@ -1,4 +1,5 @@
-// The second-instance question, with both instances in this test process.
+// Start-up and shutdown: the second-instance question (both instances in this
+// test process), and Exit followed by a new start.
 #include "platform/qt/instance.h"
 
 #include <sys/socket.h>
@@ -7,9 +8,14 @@
 
 #include <cstdio>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
+#include "forms/tarnell.h"
+#include "support/fixtures.h"
 #include "support/scripted_platform.h"
+#include "viewer.h"
 
 using namespace tarnell;
 
@@ -81,6 +87,35 @@ TEST(SingleInstance, TheSocketOfACrashedRunIsTakenOver) {
   EXPECT_TRUE(qt::startinstance(platform, next));
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_TRUE(qt::SingleInstance(name).otherRunning());
+}
+
+TEST(ExitAndRestart, TheNextStartFindsTheWindowAndSettingsWhereExitLeftThem) {
+  QString home = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(test::tempfolder()));
+  {
+    test::ScriptedPlatform platform;
+    Viewer v(platform);
+    forms::MainWindow w(v);
+    w.load("/opt/tarnell");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Can not find Tarnell.INI file!\r\n");
+    w.move(90, 60);
+    w.resize(1000, 760);
+    v.settings.ips = 7.5f;
+    v.settings.backcolor = 0x00C0FFEE;
+    EXPECT_THROW(w.cmdFileExit(), ProgramEnded);
+  }
+  test::ScriptedPlatform platform;
+  Viewer v(platform);
+  forms::MainWindow w(v);
+  w.load("/opt/tarnell");
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(w.pos(), QPoint(90, 60));
+  EXPECT_EQ(w.size(), QSize(1000, 760));
+  EXPECT_EQ(v.settings.ips, 7.5f);
+  EXPECT_EQ(v.settings.backcolor, 0x00C0FFEE);
+  EXPECT_EQ(v.picture1.backColor(), 0x00C0FFEE);
+  QDir::setCurrent(home);
 }
 
 }  // namespace
