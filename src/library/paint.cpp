@@ -268,6 +268,7 @@ int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_
         const int64_t stride = dc.stride;
         uint32_t* row = dc.bits + (static_cast<int64_t>(y0) + ka) * stride;
         for (; k <= kb; ++k, row += stride) {
+          __builtin_prefetch(row + 32 * stride + px, 1);
           if (fill && px > zx) hspan(row, zx, px, pen);
           int64_t nx = zx + rows[k + 1];
           hstep(row, row + stride, px, nx, pen);
