@@ -148,7 +148,7 @@ bool geometry(PlotRun& run) {
   return true;
 }
 
-// Steps after the timing lines up to the first trace: first column, file
+// After the timing lines, before the first trace: first column, file
 // position, rows per sample, columns that fit, overlap restart.
 void columns(PlotRun& run) {
   Viewer& v = run.v;
@@ -223,8 +223,9 @@ void painttrace(PlotRun& run) {
 // What the trace loop does after a trace.
 enum class After { NextTrace, Leave };
 
-// Steps 1 to 10 of one trace: read, filter, annotate, paint, count.
-// Leave when there is no further trace to read; NextTrace when it was filtered.
+// One trace up to its counting: read, filter, annotate, paint, count.
+// Leave when there was no trace to read (or one without samples); Filtered
+// when a batch range left it out (no column, not counted).
 enum class Read { Traced, Filtered, Leave };
 Read readtrace(PlotRun& run) {
   Viewer& v = run.v;
@@ -261,7 +262,7 @@ Read readtrace(PlotRun& run) {
   return Read::Traced;
 }
 
-// Steps 11 to 15: panel markers, gather ends and the picture-full tests.
+// After a trace: panel markers, gather ends and the picture-full tests.
 After aftertrace(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
@@ -304,7 +305,7 @@ void traceloop(PlotRun& run, bool atpanel) {
   }
 }
 
-// One page: steps 2 to the end of the trace loop and the closing steps. True
+// One page: from the picture's clearing to the closing label. True
 // when a batch asks for the next page.
 bool page(PlotRun& run) {
   Viewer& v = run.v;
