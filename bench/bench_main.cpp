@@ -1,0 +1,528 @@
+// tarnell-bench: how fast the viewer is where a user feels it (Next on a big
+// gather, a search through a long file, opening a file), each figure next to
+// the least this machine can do for the same work, measured in the same run.
+//
+// Output: one line per figure, "NAME VALUE UNIT", one per ratio, "NAME RATIO x";
+// the first line is "machine CORES cores DATE". A figure that cannot be taken
+// (no room on the disk) says so on its line: "NAME - UNIT # skipped: why".
+//
+//   tarnell-bench [--tmp DIR] [--keep]
+//   tarnell-bench --rss-child FILE   (internal: open FILE, Next once, print peak RSS in KiB)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench_platform.h"
+#include "data/opencmd.h"
+#include "data/search.h"
+#include "data/tracefile.h"
+#include "library/lowfile.h"
+#include "output/bmp.h"
+#include "plot/next.h"
+#include "settings/numtext.h"
+#include "synth/synth.h"
+#include "viewer.h"
+
+namespace fs = std::filesystem;
+using tarnell::Viewer;
+using tarnell::bench::BenchPlatform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times fn runs times (after one warm-up run) and returns the median in ms.
+double timeMedian(int runs, const std::function<void()>& fn) {
+  fn();
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    fn();
+    t.push_back(msSince(t0));
+  }
+  return median(t);
+}
+
+// Keeps the compiler from dropping work whose result is not used.
+inline void keep(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+void figure(const char* name, double value, const char* unit, const std::string& note = "") {
+  if (value >= 100)
+    std::printf("%s %.0f %s", name, value, unit);
+  else
+    std::printf("%s %.2f %s", name, value, unit);
+  if (!note.empty()) std::printf("  # %s", note.c_str());
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void ratio(const char* name, double a, double b) {
+  if (a > 0 && b > 0)
+    std::printf("%s %.2f x\n", name, a / b);
+  else
+    std::printf("%s - x  # skipped: a figure is missing\n", name);
+  std::fflush(stdout);
+}
+
+void skipped(const char* name, const char* unit, const std::string& why) {
+  std::printf("%s - %s  # skipped: %s\n", name, unit, why.c_str());
+  std::fflush(stdout);
+}
+
+// The header word k (1..120) of the record at p.
+int16_t word(const unsigned char* header, int k) { return tarnell::leword(header + 2 * (k - 1)); }
+
+// The byte length of the sample block the header at p describes (0 when
+// the record ends the file for a reader).
+int64_t blockbytes(const unsigned char* header) {
+  int64_t n = word(header, tarnell::word::kSamples);
+  int64_t b = word(header, tarnell::word::kEncoding) == tarnell::kFloatMarker ? n * 4 : n * 2;
+  return b < 2 ? 0 : b;
+}
+
+bool writeSynth(const tarnell::synth::Options& o, const std::string& path) {
+  std::string why;
+  if (!tarnell::synth::write(o, path, &why)) {
+    std::fprintf(stderr, "tarnell-bench: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<char> readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The standard plot settings: defaults, trace spacing 10, 100 ms timing lines,
+// a picture 2450 pixels wide, the screen at 96 pixels per inch.
+void standardSettings(Viewer& v) {
+  v.settings.tracespacing = 10;
+  v.settings.timingdivisor = 100000;
+  v.picture1.setWidth(2450);
+}
+
+// Opens path through File > Open (which also plots its first gather).
+bool openFile(BenchPlatform& pf, Viewer& v, const std::string& path) {
+  pf.openpath = path;
+  tarnell::fileopen(v);
+  return v.file.datafile > 0 && v.ui.command3;
+}
+
+// Next again on the gather on display, as Change Graphics does.
+void replot(Viewer& v) {
+  tarnell::llseek(v.file.datafile, v.plot.gatherpos, 0);
+  tarnell::next(v);
+}
+
+struct Files {
+  std::string dir;
+  std::string gather;     // the standard gather
+  std::string open10m;    // about 10 MB
+  std::string open10g;    // 10 GB sparse, its first 100 traces real; empty when no room
+  std::string open10gwhy; // why there is none
+  std::string search;     // 200,000 float traces of 500 samples
+  int searchword = 0;     // header word and value that only the last trace holds
+  int searchvalue = 0;
+};
+
+constexpr int64_t kTenGB = 10'000'000'000LL;
+
+// The 10 GB file: the first 100 records of src, then a hole to 10 GB.
+bool makeSparse(const std::string& src, const std::string& dst, std::string& why) {
+  std::vector<char> bytes = readAll(src);
+  size_t p = 0;
+  for (int i = 0; i < 100 && p + 240 <= bytes.size(); ++i)
+    p += 240 + blockbytes(reinterpret_cast<const unsigned char*>(bytes.data() + p));
+  p = std::min(p, bytes.size());
+  int fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = ::write(fd, bytes.data(), p) == static_cast<ssize_t>(p) && ::ftruncate(fd, kTenGB) == 0;
+  if (!ok) why = std::string("cannot make a 10 GB sparse file here: ") + std::strerror(errno);
+  ::close(fd);
+  if (!ok) ::unlink(dst.c_str());
+  return ok;
+}
+
+// Gives the last trace of the search file a value in a header word that no
+// other trace holds there.
+bool markLastTrace(const std::string& path, int k, int& value) {
+  int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  struct stat st {};
+  ::fstat(fd, &st);
+  std::set<int> seen;
+  unsigned char h[240];
+  int64_t p = 0, last = -1;
+  while (::pread(fd, h, 240, p) == 240) {
+    int64_t b = blockbytes(h);
+    if (b == 0) break;
+    seen.insert(word(h, k));
+    last = p;
+    p += 240 + b;
+  }
+  value = 31000;
+  while (seen.count(value)) --value;
+  bool ok = false;
+  if (last >= 0) {
+    unsigned char w[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)};
+    ok = ::pwrite(fd, w, 2, last + 2 * (k - 1)) == 2;
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool makeFiles(Files& f) {
+  using tarnell::synth::Kind;
+  using tarnell::synth::Options;
+  f.gather = f.dir + "/gather.dat";
+  Options g;
+  g.kind = Kind::Cdp;
+  g.gathers = 1;
+  g.traces = 240;
+  g.samples = 1500;
+  g.interval = 4000;
+  if (!writeSynth(g, f.gather)) return false;
+
+  // Open files: one-trace gathers, so the open's own first plot reads little.
+  f.open10m = f.dir + "/open10m.dat";
+  Options o = g;
+  o.traces = 1;
+  o.gathers = 10'000'000 / (240 + 1500 * 4);
+  if (!writeSynth(o, f.open10m)) return false;
+  f.open10g = f.dir + "/open10g.dat";
+  if (!makeSparse(f.open10m, f.open10g, f.open10gwhy)) f.open10g.clear();
+
+  f.search = f.dir + "/search.dat";
+  Options s;
+  s.kind = Kind::Cdp;
+  s.gathers = 2000;
+  s.traces = 100;
+  s.samples = 500;
+  s.interval = 4000;
+  struct statvfs vfs {};
+  if (::statvfs(f.dir.c_str(), &vfs) == 0 &&
+      static_cast<double>(vfs.f_bavail) * vfs.f_frsize < 200000.0 * (240 + 2000) * 1.2) {
+    std::fprintf(stderr, "tarnell-bench: not enough room for the search file\n");
+    return false;
+  }
+  if (!writeSynth(s, f.search)) return false;
+  f.searchword = 100;
+  return markLastTrace(f.search, f.searchword, f.searchvalue);
+}
+
+// ---- Next ------------------------------------------------------------------
+
+void benchNext(BenchPlatform& pf, const Files& f) {
+  Viewer v(pf);
+  standardSettings(v);
+  if (!openFile(pf, v, f.gather)) {
+    skipped("next", "ms", "the standard gather did not open");
+    return;
+  }
+  long boxes = pf.boxes;
+  double next = timeMedian(15, [&] { replot(v); });
+  int traces = v.plot.tracesplotted;
+  std::string note;
+  if (traces != 240) note = "plotted " + std::to_string(traces) + " traces, expected 240";
+  if (pf.boxes != boxes) note += (note.empty() ? "" : "; ") + std::string("message: ") + pf.lastbox;
+  figure("next", next, "ms", note);
+  figure("next_traces", traces / (next / 1000), "traces/s");
+
+  // The floor: clear a picture of the same size and copy the gather's bytes.
+  tarnell::Picture floorpic(pf.textEngine(), &pf);
+  floorpic.setWidth(v.picture1.width());
+  floorpic.setHeight(v.picture1.height());
+  std::vector<char> src = readAll(f.gather), dst(src.size());
+  double floor = timeMedian(15, [&] {
+    floorpic.clear();
+    std::memcpy(dst.data(), src.data(), src.size());
+    keep(dst.data());
+    keep(floorpic.bits());
+  });
+  figure("next_floor", floor, "ms",
+         std::to_string(v.picture1.width()) + "x" + std::to_string(v.picture1.height()) + " px, " +
+             std::to_string(src.size() / 1024) + " KiB");
+  ratio("next/next_floor", next, floor);
+
+  // Save BMP of this picture.
+  std::string bmp = f.dir + "/standard.bmp";
+  std::string why;
+  bool ok = tarnell::writebmp(v.picture1, bmp, &why);
+  if (!ok)
+    skipped("bmp", "ms", "writebmp failed: " + why);
+  else
+    figure("bmp", timeMedian(7, [&] { tarnell::writebmp(v.picture1, bmp, nullptr); }), "ms");
+  tarnell::lclose(v.file.datafile);
+
+  // A new user's settings: defaults, the open's own ips and end time, 1024 px.
+  Viewer d(pf);
+  d.picture1.setWidth(1024);
+  if (!openFile(pf, d, f.gather)) {
+    skipped("next_default", "ms", "the standard gather did not open");
+    return;
+  }
+  figure("next_default", timeMedian(15, [&] { replot(d); }), "ms");
+  tarnell::lclose(d.file.datafile);
+}
+
+// ---- Open ------------------------------------------------------------------
+
+// File > Open without its first plot: the whole open, less a Next of the same
+// first gather (a single trace, not painted: the picture is 16 pixels wide).
+double openCore(BenchPlatform& pf, const std::string& path, std::string& note) {
+  Viewer v(pf);
+  v.picture1.setWidth(16);
+  if (!openFile(pf, v, path)) {
+    note = "did not open";
+    return -1;
+  }
+  std::vector<double> opens, nexts;
+  for (int i = 0; i < 21; ++i) {
+    auto t0 = Clock::now();
+    tarnell::fileopen(v);
+    opens.push_back(msSince(t0));
+    t0 = Clock::now();
+    replot(v);
+    nexts.push_back(msSince(t0));
+  }
+  tarnell::lclose(v.file.datafile);
+  double core = median(opens) - median(nexts);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "open %.3f ms less its first plot %.3f ms", median(opens), median(nexts));
+  note = buf;
+  return std::max(core, 0.001);
+}
+
+void benchOpen(BenchPlatform& pf, const Files& f) {
+  std::string note;
+  double m = openCore(pf, f.open10m, note);
+  if (m < 0)
+    skipped("open_10m", "ms", note);
+  else
+    figure("open_10m", m, "ms", note);
+  double g = -1;
+  if (f.open10g.empty()) {
+    skipped("open_10g", "ms", f.open10gwhy);
+  } else {
+    g = openCore(pf, f.open10g, note);
+    if (g < 0)
+      skipped("open_10g", "ms", note);
+    else
+      figure("open_10g", g, "ms", note);
+  }
+  ratio("open_10g/open_10m", g, m);
+}
+
+// ---- Search ----------------------------------------------------------------
+
+// The floor: a fresh read-only map of the file, stepping header to header by
+// each record's own length and comparing one word.
+int64_t floorMmap(const std::string& path, int k, int value) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat st {};
+  ::fstat(fd, &st);
+  size_t size = static_cast<size_t>(st.st_size);
+  auto* base = static_cast<const unsigned char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
+  ::close(fd);
+  if (base == MAP_FAILED) return -1;
+  int64_t found = -1;
+  for (size_t p = 0; p + 240 <= size;) {
+    const unsigned char* h = base + p;
+    if (word(h, k) == value) {
+      found = static_cast<int64_t>(p);
+      break;
+    }
+    int64_t b = blockbytes(h);
+    if (b == 0) break;
+    p += 240 + static_cast<size_t>(b);
+  }
+  ::munmap(const_cast<unsigned char*>(base), size);
+  return found;
+}
+
+// The same loop with one pread per header.
+int64_t floorPread(const std::string& path, int k, int value) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  unsigned char h[240];
+  int64_t found = -1;
+  for (int64_t p = 0; ::pread(fd, h, 240, p) == 240;) {
+    if (word(h, k) == value) {
+      found = p;
+      break;
+    }
+    int64_t b = blockbytes(h);
+    if (b == 0) break;
+    p += 240 + b;
+  }
+  ::close(fd);
+  return found;
+}
+
+void benchSearch(BenchPlatform& pf, const Files& f) {
+  Viewer v(pf);
+  v.picture1.setWidth(1024);
+  double search = -1;
+  if (!openFile(pf, v, f.search)) {
+    skipped("search", "ms", "the search file did not open");
+  } else {
+    tarnell::EditsearState d;
+    bool found = true;
+    long yields = pf.yields;
+    search = timeMedian(3, [&] {
+      v.plot.gatherpos = 0;
+      d = tarnell::EditsearState{};
+      tarnell::editsear_load(v, d);
+      d.Text2 = tarnell::inttext(f.searchword);
+      d.Text1 = tarnell::inttext(f.searchvalue);
+      tarnell::editsear_search(v, d);
+      found = found && d.Text3.find("found") != std::string::npos;
+    });
+    std::string note = std::to_string((pf.yields - yields) / 4) + " yields per search";
+    if (!found) note += "; not found: " + d.Text3;
+    figure("search", search, "ms", note);
+    tarnell::lclose(v.file.datafile);
+  }
+  int64_t at = 0;
+  double floor = timeMedian(5, [&] { at = floorMmap(f.search, f.searchword, f.searchvalue); });
+  figure("search_floor", floor, "ms", at < 0 ? "value not found" : "");
+  figure("search_pread", timeMedian(3, [&] { at = floorPread(f.search, f.searchword, f.searchvalue); }), "ms");
+  ratio("search/search_floor", search, floor);
+}
+
+// ---- Peak memory -----------------------------------------------------------
+
+// The child's side: open the file, run Next once, report the peak RSS in KiB.
+int rssChild(const std::string& path) {
+  BenchPlatform pf;
+  Viewer v(pf);
+  standardSettings(v);
+  if (!openFile(pf, v, path)) return 1;
+  tarnell::next(v);
+  struct rusage ru {};
+  ::getrusage(RUSAGE_SELF, &ru);
+  std::printf("%ld\n", ru.ru_maxrss);
+  return 0;
+}
+
+// Runs this program again as the child on path; the peak RSS in MiB, or -1.
+double rssOf(const std::string& self, const std::string& path) {
+  std::string cmd = "'" + self + "' --rss-child '" + path + "'";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  long kib = -1;
+  if (std::fscanf(p, "%ld", &kib) != 1) kib = -1;
+  int status = ::pclose(p);
+  if (kib < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return kib / 1024.0;
+}
+
+void benchRss(const std::string& self, const Files& f) {
+  if (f.open10g.empty()) {
+    skipped("rss_next_10g", "MB", f.open10gwhy);
+    return;
+  }
+  double big = rssOf(self, f.open10g), small = rssOf(self, f.open10m);
+  char note[64];
+  std::snprintf(note, sizeof note, "the 10 MB file: %.1f MB", small);
+  if (big < 0)
+    skipped("rss_next_10g", "MB", "the child process failed");
+  else
+    figure("rss_next_10g", big, "MB", note);
+}
+
+std::string selfPath(const char* argv0) {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : p.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+
+  std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  bool keepfiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--rss-child" && i + 1 < argc) return rssChild(argv[i + 1]);
+    if (a == "--tmp" && i + 1 < argc) {
+      tmp = argv[++i];
+    } else if (a == "--keep") {
+      keepfiles = true;
+    } else {
+      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep]\n");
+      return 2;
+    }
+  }
+
+  char date[32];
+  std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+  std::printf("machine %u cores %s\n", static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)), date);
+  std::fflush(stdout);
+
+  std::string pattern = tmp + "/tarnell-bench-XXXXXX";
+  std::vector<char> dirbuf(pattern.begin(), pattern.end());
+  dirbuf.push_back('\0');
+  if (!::mkdtemp(dirbuf.data())) {
+    std::fprintf(stderr, "tarnell-bench: cannot make a folder in %s\n", tmp.c_str());
+    return 1;
+  }
+  Files files;
+  files.dir = dirbuf.data();
+  int status = 0;
+  if (makeFiles(files)) {
+    BenchPlatform pf;
+    benchNext(pf, files);
+    benchOpen(pf, files);
+    benchSearch(pf, files);
+    benchRss(selfPath(argv[0]), files);
+  } else {
+    std::fprintf(stderr, "tarnell-bench: the benchmark data could not be made\n");
+    status = 1;
+  }
+  if (keepfiles) {
+    std::fprintf(stderr, "tarnell-bench: data kept in %s\n", files.dir.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(files.dir, ec);
+  }
+  return status;
+}
