@@ -159,25 +159,6 @@ struct Files {
 
 constexpr int64_t kTenGB = 10'000'000'000LL;
 
-// The 10 GB file: the first 100 records of src, then a hole to 10 GB.
-bool makeSparse(const std::string& src, const std::string& dst, std::string& why) {
-  std::vector<char> bytes = readAll(src);
-  size_t p = 0;
-  for (int i = 0; i < 100 && p + 240 <= bytes.size(); ++i)
-    p += 240 + blockbytes(reinterpret_cast<const unsigned char*>(bytes.data() + p));
-  p = std::min(p, bytes.size());
-  int fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bool ok = ::write(fd, bytes.data(), p) == static_cast<ssize_t>(p) && ::ftruncate(fd, kTenGB) == 0;
-  if (!ok) why = std::string("cannot make a 10 GB sparse file here: ") + std::strerror(errno);
-  ::close(fd);
-  if (!ok) ::unlink(dst.c_str());
-  return ok;
-}
-
 // Gives the last trace of the search file a value in a header word that no
 // other trace holds there.
 bool markLastTrace(const std::string& path, int k, int& value) {
@@ -224,8 +205,16 @@ bool makeFiles(Files& f) {
   o.traces = 1;
   o.gathers = 10'000'000 / (240 + 1500 * 4);
   if (!writeSynth(o, f.open10m)) return false;
+  // The 10 GB file: the same first 100 traces, then a hole (no room needed on
+  // a file system that keeps holes; skipped where none can be made).
   f.open10g = f.dir + "/open10g.dat";
-  if (!makeSparse(f.open10m, f.open10g, f.open10gwhy)) f.open10g.clear();
+  o.gathers = 100;
+  o.padto = kTenGB;
+  if (!tarnell::synth::write(o, f.open10g, &f.open10gwhy)) {
+    f.open10gwhy = "no 10 GB sparse file here: " + f.open10gwhy;
+    ::unlink(f.open10g.c_str());
+    f.open10g.clear();
+  }
 
   f.search = f.dir + "/search.dat";
   Options s;
