@@ -10,7 +10,7 @@ JOBS ?= 6
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNELL_TESTS=OFF >/dev/null
-	cmake --build build-bench -j $(JOBS) --target tarnell-bench
+	cmake --build build-bench -j $(JOBS) --target tarnell-bench >build-bench/build.log 2>&1 || { tail -40 build-bench/build.log; exit 1; }
 	QT_QPA_PLATFORM=offscreen ./build-bench/tarnell-bench
 
 fuzz:

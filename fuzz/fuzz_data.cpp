@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
 
   Viewer v(pf);
-  static const int widths[4] = {48, 160, 400, 640};
+  static const int widths[4] = {24, 64, 160, 320};
   v.picture1.setWidth(widths[(choices >> 2) & 3]);  // bits 2, 3: the picture's width
   if (choices & 16) v.settings.areafill = 0;         // bit 4: wiggle only
   if (choices & 32) {                                // bit 5: clipping at 150 %
@@ -60,21 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (choices & 64) v.settings.normalize = 0;  // bit 6: scaled by the divisor
   if (choices & 128) v.settings.tracespacing = 1.5f;  // bit 7: dense traces
 
+  // Only what the user could do: the commands run while they are enabled.
+  auto nextif = [&v] {
+    if (v.ui.command3) next(v);
+  };
   try {
     fileopen(v);
-    for (int i = 0; i < 3; ++i) next(v);
-    // Search for the key of the gather after the one on display, then plot
-    // where the search left the file, as File > Search does.
-    EditsearState d;
-    editsear_load(v, d);
-    editsear_search(v, d);
-    next(v);
-    // And a word the file may not hold at all, from the start.
-    v.plot.gatherpos = 0;
-    d.Text1 = inttext(1 + (choices & 7));
-    d.Text2 = inttext(1 + choices % 120);
-    editsear_search(v, d);
-    next(v);
+    for (int i = 0; i < 3; ++i) nextif();
+    if (v.ui.filesearch) {
+      // Search for the key of the gather after the one on display, then plot
+      // where the search left the file, as File > Search does.
+      EditsearState d;
+      editsear_load(v, d);
+      editsear_search(v, d);
+      nextif();
+      // And a word the file may not hold at all, from the start.
+      v.plot.gatherpos = 0;
+      d.Text1 = inttext(1 + (choices & 7));
+      d.Text2 = inttext(1 + choices % 120);
+      editsear_search(v, d);
+      nextif();
+    }
   } catch (const ProgramEnded&) {
     // The program would have ended here; nothing more runs.
   }

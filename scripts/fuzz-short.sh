@@ -25,6 +25,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DTARNELL_FUZZ=ON -DTARNELL_QT=OFF -DTARNELL_TESTS=OFF >/dev/null || exit 1
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 1
 
+# Scratch files on a memory file system where there is one: the settings
+# writer syncs every file it writes, which a disk makes slow.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 echo "== fuzzing ${targets[*]} for ${duration} s each"
 pids=()
 for t in "${targets[@]}"; do
