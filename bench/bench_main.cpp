@@ -187,16 +187,21 @@ bool markLastTrace(const std::string& path, int k, int& value) {
   return ok;
 }
 
+// CDP gathers of float traces at 4000 us.
+tarnell::synth::Options cdpfloat(int gathers, int traces, int samples) {
+  tarnell::synth::Options o;
+  o.kind = tarnell::synth::Kind::Cdp;
+  o.gathers = gathers;
+  o.traces = traces;
+  o.samples = samples;
+  o.interval = 4000;
+  return o;
+}
+
 bool makeFiles(Files& f) {
-  using tarnell::synth::Kind;
   using tarnell::synth::Options;
   f.gather = f.dir + "/gather.dat";
-  Options g;
-  g.kind = Kind::Cdp;
-  g.gathers = 1;
-  g.traces = 240;
-  g.samples = 1500;
-  g.interval = 4000;
+  Options g = cdpfloat(1, 240, 1500);
   if (!writeSynth(g, f.gather)) return false;
 
   // Open files: one-trace gathers, so the open's own first plot reads little.
@@ -217,12 +222,7 @@ bool makeFiles(Files& f) {
   }
 
   f.search = f.dir + "/search.dat";
-  Options s;
-  s.kind = Kind::Cdp;
-  s.gathers = 2000;
-  s.traces = 100;
-  s.samples = 500;
-  s.interval = 4000;
+  Options s = cdpfloat(2000, 100, 500);
   struct statvfs vfs {};
   if (::statvfs(f.dir.c_str(), &vfs) == 0 &&
       static_cast<double>(vfs.f_bavail) * vfs.f_frsize < 200000.0 * (240 + 2000) * 1.2) {

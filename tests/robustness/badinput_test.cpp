@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/gathers.h"
 #include "data/history.h"
 #include "data/opencmd.h"
 #include "data/search.h"
@@ -33,7 +34,6 @@ namespace tarnell {
 namespace {
 
 using test::headerbytes;
-using test::ScriptedPlatform;
 using test::tempfolder;
 using test::tracebytes;
 using test::TraceSpec;
@@ -66,22 +66,12 @@ std::vector<float> wave(int n) {
 }
 
 // A viewer on the scripted platform, with a picture of a usual size.
-struct Session {
-  ScriptedPlatform pf;
-  Viewer v{pf};
+struct Session : test::ViewerFixture {
   Session() { v.picture1.setWidth(400); }
   ~Session() {
     if (v.file.datafile > 0) lclose(v.file.datafile);
   }
-  // File > Open of path, answered by the dialog.
-  void open(const std::string& path) {
-    FileDialogResult r;
-    r.path = path;
-    r.currentdir = std::filesystem::path(path).parent_path().string();
-    pf.opendialogs.push_back(r);
-    fileopen(v);
-  }
-  std::vector<std::string> texts() const { return pf.boxtexts(); }
+  std::vector<std::string> texts() const { return p.boxtexts(); }
   bool anyBoxStartsWith(const std::string& start) const {
     for (const auto& t : texts())
       if (t.rfind(start, 0) == 0) return true;
@@ -199,7 +189,7 @@ TEST_P(BadDataFile, showsItsMessageAndLeavesASoundState) {
   SCOPED_TRACE(row.name);
   Session s;
   // Plot error boxes: do not repeat them (in this Next and the two below).
-  s.pf.answers.assign(8, Answer::No);
+  s.p.answers.assign(8, Answer::No);
   s.open(writetempfile(row.bytes(), "bad.dat"));
   std::vector<std::string> shown;
   for (const auto& t : s.texts())
@@ -241,9 +231,9 @@ TEST_P(SpecialKeyWords, plotWithoutReadingOutsideTheHeaderAndTheSearchRefusesThe
   EditsearState d;
   editsear_load(s.v, d);
   editsear_search(s.v, d);
-  ASSERT_FALSE(s.pf.boxes.empty());
-  EXPECT_EQ(s.pf.boxes.back().text, "Header index value out of range. 0<x<121");
-  EXPECT_EQ(s.pf.boxes.back().title, "Tarnell Search Error");
+  ASSERT_FALSE(s.p.boxes.empty());
+  EXPECT_EQ(s.p.boxes.back().text, "Header index value out of range. 0<x<121");
+  EXPECT_EQ(s.p.boxes.back().title, "Tarnell Search Error");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpecialKeyWords, ::testing::Values<int16_t>(0, -5, 500));
@@ -364,8 +354,8 @@ TEST_P(HistoryNames, viewHistoryShowsThePageOrSaysWhatIsWrong) {
     EXPECT_EQ(s.texts()[0], row.firstbox);
   }
   if (row.firstbox == kNotFound) {
-    ASSERT_EQ(s.pf.inputprompts.size(), 1u);
-    EXPECT_EQ(s.pf.inputprompts[0].rfind("Unable to find ", 0), 0u);
+    ASSERT_EQ(s.p.inputprompts.size(), 1u);
+    EXPECT_EQ(s.p.inputprompts[0].rfind("Unable to find ", 0), 0u);
   }
   EXPECT_TRUE(s.v.files.open.empty()) << "no history file is left open";
 }
@@ -489,7 +479,7 @@ TEST_F(SettingsFile, floatsOutOfEverySensibleRangeStillPlot) {
     put(defaultslines(c));
     Session s;
     readAndRoundTrip(s);
-    s.pf.answers = {Answer::No, Answer::No, Answer::No};  // plot errors: do not repeat them
+    s.p.answers = {Answer::No, Answer::No, Answer::No};  // plot errors: do not repeat them
     EXPECT_NO_THROW({
       s.open(data);
       next(s.v);
