@@ -395,7 +395,8 @@ bool page(PlotRun& run) {
   if (v.batch.batchflag) {
     fileprint(v);
     p.batchcontinue = s.scrolling == 1;
-    return true;
+    // Print ends a batch whose document could not be opened: no further page.
+    if (v.batch.batchflag) return true;
   }
   finish(v);
   return false;

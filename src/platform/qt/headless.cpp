@@ -45,7 +45,7 @@ Answer firstbutton(Buttons b) {
 
 HeadlessPlatform::HeadlessPlatform(std::FILE* out, int dpi, std::string datafile)
     : out_(out), dpi_(dpi > 0 ? dpi : 96), datafile_(std::move(datafile)), text_(dpi_),
-      printers_(makePrinterSystem(nullptr)) {}
+      printers_(makePrinterSystem(nullptr, FirstPrinter::Pdf)) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
