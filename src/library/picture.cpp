@@ -77,6 +77,16 @@ void Picture::line(double x1, double y1, double x2, double y2) {
   };
   DeviceContext& d = dc();
   int ax = toint(x1), ay = toint(y1), bx = toint(x2), by = toint(y2);
+  if (ay == by) {
+    // Timing lines and the like: one clipped run of the row.
+    if (ay >= 0 && ay < height_) {
+      int from = std::max(0, std::min(ax, bx)), to = std::min(width_ - 1, std::max(ax, bx));
+      if (from <= to) std::fill_n(&raster_[static_cast<size_t>(ay) * width_ + from], to - from + 1, d.pen);
+    }
+    MoveToEx(&d, bx, by);
+    ++generation_;
+    return;
+  }
   MoveToEx(&d, ax, ay);
   LineTo(&d, bx, by);
   setpixel(d, bx, by, d.pen);
