@@ -83,6 +83,12 @@ TEST(QtPlatform, MessageBoxesHaveTheExactButtonsIconsAndTitles) {
   EXPECT_EQ(title, "File Error");
 }
 
+TEST(QtPlatform, TextsAreLatin1UnlessTheyAreUtf8Paths) {
+  EXPECT_EQ(qt::fromProgramText("Tr\xE6" "ce 7\r\nnext"), QString::fromUtf8("Tr\u00E6ce 7\nnext"));
+  EXPECT_EQ(qt::fromProgramText("TARNELL - /data/l\xC3\xA6ngde.dat"), QString::fromUtf8("TARNELL - /data/l\u00E6ngde.dat"));
+  EXPECT_EQ(qt::toProgramText(QString::fromUtf8("a\u00E9\nb")), "a\xE9\r\nb");
+}
+
 TEST(QtPlatform, InputBoxAnswersTheTextOrNothing) {
   qt::QtPlatform p;
   whenModal<QDialog>([](QDialog* d) {

@@ -135,6 +135,27 @@ TEST_F(BmpTest, SaveBmpWritesTheUpperCaseNameInTheChosenFolder) {
   EXPECT_TRUE(platform.boxes.empty());
 }
 
+TEST_F(BmpTest, SavingOverAnExistingFileAsksFirstAndCancelKeepsIt) {
+  fs::path target = dir / "OLD.BMP";
+  std::ofstream(target, std::ios::binary) << "old contents";
+  FileDialogResult answer;
+  answer.path = (dir / "old.bmp").string();
+  platform.savedialogs = {answer, answer};
+  platform.answers = {Answer::Cancel, Answer::OK};
+
+  filesavebmp(v);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text, "The file '" + target.string() +
+                                        "' already exists on disk.\r\nSaving to this file will destroy its\r\n"
+                                        "original contents.\r\n\r\nChoose OK to overwrite the file, Cancel to stop\r\n");
+  EXPECT_EQ(platform.boxes[0].buttons, Buttons::OKCancel);
+  EXPECT_EQ(slurp(target), "old contents");
+
+  filesavebmp(v);
+  EXPECT_EQ(platform.boxes.size(), 2u);
+  EXPECT_EQ(slurp(target).substr(0, 2), "BM");
+}
+
 TEST_F(BmpTest, SaveBmpWithoutThePersistentImageRefuses) {
   v.picture1.setPersistent(false);
   filesavebmp(v);

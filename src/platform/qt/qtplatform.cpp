@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,11 @@
 namespace tarnell::qt {
 
 QString fromProgramText(const std::string& text) {
-  QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  // Texts are Latin-1, but the paths joined into them are the file system's
+  // UTF-8: a text that is valid UTF-8 is shown as such (pure ASCII reads the same).
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  if (utf8.hasError()) s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;

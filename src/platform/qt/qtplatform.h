@@ -2,7 +2,8 @@
 //
 // Message boxes, input boxes and the common dialogs are Qt's own, owned by the
 // window given to setOwner (the main window). Texts cross the boundary as
-// Latin-1 with CR LF line breaks; paths as the file system's bytes. The file
+// Latin-1 with CR LF line breaks (see fromProgramText); paths as the file
+// system's bytes. The file
 // dialogs remember their folder and file between uses, as one dialog control
 // does, and make the chosen file's folder the current directory.
 #pragma once
@@ -25,7 +26,8 @@ class QFont;
 
 namespace tarnell::qt {
 
-// Program text (Latin-1, CR LF) to a QString with plain line feeds, and back.
+// Program text (Latin-1, CR LF; UTF-8 when it is valid UTF-8, as the paths in
+// it are) to a QString with plain line feeds, and back to Latin-1.
 QString fromProgramText(const std::string& text);
 std::string toProgramText(const QString& text);
 // Paths as the file system's bytes.
