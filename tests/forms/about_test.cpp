@@ -56,6 +56,14 @@ TEST_F(AboutTest, ThePictureIsTakenBesideTheExecutableFirstThenFromTheCurrentFol
   EXPECT_EQ(box.grab().toImage().pixel(100, 50), QColor(Qt::red).rgb());
 }
 
+TEST_F(AboutTest, TheShippedPictureFillsTheBox) {
+  QString bin = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
+  std::string path = forms::aboutpicturepath(bin.toStdString());
+  ASSERT_EQ(path, bin.toStdString() + "/orvabout.bmp");
+  QImage img(QString::fromStdString(path));
+  EXPECT_EQ(img.size(), QSize(388, 253));
+}
+
 TEST_F(AboutTest, WithoutAPictureTheBoxStillShowsAndSaysNothing) {
   forms::About box(v, nullptr, (dir / "bin").string());
   EXPECT_FALSE(box.hasPicture());
