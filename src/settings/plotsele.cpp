@@ -1,5 +1,6 @@
 #include "settings/plotsele.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "library/lowfile.h"
@@ -138,6 +139,11 @@ bool choosecolor(Viewer& v, int32_t start, int32_t& chosen) {
 
 double limit(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+// A typed value as a single: one beyond the single's range is held at its
+// largest value, so the record never holds an infinity (which the settings
+// file could not carry).
+float single(double x) { return static_cast<float>(limit(x, -FLT_MAX, FLT_MAX)); }
+
 }  // namespace
 
 void plotsele_load(Viewer& v) {
@@ -197,7 +203,7 @@ void plotsele_done(Viewer& v) {
   s.tracespacing = static_cast<float>(s.dpix / tpi);
   s.clipon = d.clipcheck;
   double clippct = parsevalue(d.cliptext);
-  s.clippct = static_cast<float>(clippct <= 0 ? 100 : clippct);
+  s.clippct = single(clippct <= 0 ? 100 : clippct);
   double ips = parsevalue(d.text4);
   s.ips = static_cast<float>(ips <= 0 ? 0.1 : (ips > 1000 ? 1000 : ips));
   s.normdivisor = static_cast<float>(limit(parsevalue(d.Text6), -120, 120));
@@ -205,8 +211,8 @@ void plotsele_done(Viewer& v) {
   s.normalize = d.normalizedd;
   s.graphicssave = d.picauto;
   double starttime = parsevalue(d.Text2);
-  s.starttime = static_cast<float>(starttime < 0 ? 0 : starttime);
-  s.endtime = static_cast<float>(parsevalue(d.Text3));
+  s.starttime = single(starttime < 0 ? 0 : starttime);
+  s.endtime = single(parsevalue(d.Text3));
   s.scrolling = v.ui.scrollingwin;
   if (s.endtime < s.starttime) s.endtime = s.starttime;
   v.ui.dlgcancel = 0;
@@ -279,8 +285,9 @@ void plotsele_setsuggest(Viewer& v) {
       singletext(v.file.datadivisor));
   // The divisor is kept in single precision: a value that becomes 0 or
   // infinite there would divide the traces by zero or flatten them.
-  float divisor = static_cast<float>(parsevalue(answer.value_or("")));
-  if (divisor == 0 || !std::isfinite(divisor)) {
+  const double value = parsevalue(answer.value_or(""));
+  const float divisor = std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
+  if (divisor == 0) {
     v.msgtext = "Divisor invalid";
     v.show(Buttons::OK, Icon::Information, "Invalid divisor value");
     return;

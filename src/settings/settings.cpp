@@ -180,7 +180,10 @@ std::string settingstext(const Viewer& v) {
   single(7, s.normdivisor);
   single(8, s.timingdivisor);
   single(9, s.endtime);
-  out += v.file.lastdir + crlf;
+  // A folder name holding a line end would split line 10 and move every later
+  // value to the wrong line; such a folder is not kept.
+  if (v.file.lastdir.find_first_of("\r\n") == std::string::npos) out += v.file.lastdir;
+  out += crlf;
   integer(11, s.graphicssave);
   integer(12, s.normalize);
   integer(13, s.areafill);

@@ -1,6 +1,7 @@
 // The display parameters dialog's rules, driven without any window.
 #include "settings/plotsele.h"
 
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& s) { return s.endtime; }, 300},
         DoneCase{"StartAfterEndIsKept",
                  [](auto& d) { d.Text2 = "300"; d.Text3 = "200"; },
-                 [](auto& s) { return s.starttime; }, 300}),
+                 [](auto& s) { return s.starttime; }, 300},
+        DoneCase{"EndBeyondASingleIsHeldAtItsLargest", [](auto& d) { d.Text3 = "1e39"; },
+                 [](auto& s) { return s.endtime; }, FLT_MAX},
+        DoneCase{"StartBeyondASingleIsHeldAtItsLargest", [](auto& d) { d.Text2 = "1e999"; },
+                 [](auto& s) { return s.starttime; }, FLT_MAX},
+        DoneCase{"ClippingBeyondASingleIsHeldAtItsLargest", [](auto& d) { d.cliptext = "1D40"; },
+                 [](auto& s) { return s.clippct; }, FLT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Plotsele, DoneStoresTheSwitches) {
@@ -464,7 +471,7 @@ TEST_F(Plotsele, TheDivisorIsAskedWithItsCurrentValue) {
 
 TEST_F(Plotsele, ADivisorThatIsNoNumberOrZeroIsRefused) {
   const std::optional<std::string> answers[] = {std::string("none"), std::string(""), std::nullopt,
-                                                std::string("0"), std::string("1e-60")};
+                                                std::string("0"), std::string("1e-60"), std::string("-1e39")};
   for (const auto& a : answers) {
     p.boxes.clear();
     v.file.datadivisor = 7;

@@ -168,6 +168,23 @@ TEST_F(SettingsTest, AFileWrittenByExitRestoresEveryStoredFieldAtTheNextStart) {
   EXPECT_EQ(settingstext(w), written);
 }
 
+TEST_F(SettingsTest, AFolderNameWithALineEndIsDroppedSoTheLaterLinesStayInPlace) {
+  for (const char* folder : {"/data/a\nb", "/data/a\rb", "/data/\r\n"}) {
+    v.file.lastdir = folder;
+    v.settings.areafill = 0;
+    v.settings.fontcolor = 255;
+    ASSERT_TRUE(writesettings(v));
+    test::ScriptedPlatform p2;
+    Viewer w{p2};
+    readsettings(w);
+    EXPECT_EQ(w.file.lastdir, "");
+    EXPECT_EQ(w.settings.areafill, 0) << folder;
+    EXPECT_EQ(w.settings.fontcolor, 255) << folder;
+    const std::string bytes = readall(ini());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 22);
+  }
+}
+
 TEST_F(SettingsTest, TheFirstLineIsReadWhateverTheSpacesAroundIt) {
   for (const char* line : {"9.6", " 9.6", "    9.6    ", "\t9.6 trace spacing divisor", "9.6E0", "96D-1"}) {
     readlines({line});
