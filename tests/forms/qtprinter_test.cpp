@@ -190,3 +190,32 @@ TEST_F(PdfPrinterFixture, EachTransferPutsOneImagePixelOnOnePrinterPixelAtTheSur
     EXPECT_EQ(shot.pixel(150, 170) | 0xFF000000u, 0xFFFFFFFFu);
   }
 }
+
+TEST_F(PdfPrinterFixture, WhatLiesBeyondTheDrawingSurfaceIsClippedAtItsEdge) {
+  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
+  // At 300 dpi the surface is 2400 x 3150 pixels from (75, 75); a black
+  // picture a little wider and taller than that.
+  ASSERT_TRUE(printer.setProperty(P::PrintQuality, 300));
+  picture.setWidth(2450);
+  picture.setHeight(3200);
+  std::fill(picture.bits(), picture.bits() + static_cast<size_t>(picture.stride()) * 3200, 0xFF000000u);
+  system->setPdfPath(path("wide.pdf"));
+  ASSERT_TRUE(printer.startDocument());
+  ASSERT_TRUE(printer.drawPicture(picture, 2450, 3200));
+  printer.newPage();
+  ASSERT_TRUE(printer.bitBlt(picture, 2450, 3200));
+  ASSERT_TRUE(printer.endDocument());
+  // The surface's bottom-right corner and the margins beyond it, on both pages.
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    std::string command = "pdftocairo -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                          " -r 300 -x 2425 -y 3175 -W 100 -H 100 -png -singlefile '" + path("wide.pdf") + "' '" +
+                          path("corner") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    QImage shot(dir.filePath("corner.png"));
+    ASSERT_EQ(shot.width(), 100);
+    EXPECT_EQ(shot.pixel(49, 49) | 0xFF000000u, 0xFF000000u) << "inside the surface";
+    EXPECT_EQ(shot.pixel(50, 10) | 0xFF000000u, 0xFFFFFFFFu) << "right margin";
+    EXPECT_EQ(shot.pixel(10, 50) | 0xFF000000u, 0xFFFFFFFFu) << "bottom margin";
+  }
+}

@@ -164,14 +164,20 @@ class QtPrinter : public Printer {
       painter->setRenderHint(QPainter::LosslessImageRendering);
       painter_ = std::move(painter);
       breakpending_ = false;
+      clip();
       return true;
     }
     if (breakpending_) {
       if (!printer_->newPage()) return false;
       breakpending_ = false;
+      clip();
     }
     return true;
   }
+  // Nothing is drawn beyond the drawing surface: an image larger than the
+  // surface loses what lies outside it, as on paper, instead of running on
+  // into the margins.
+  void clip() { painter_->setClipRect(QRect(0, 0, printer_->width(), printer_->height())); }
   // A page setting that changes the drawing surface waits for the document's end.
   bool drawing() const { return painter_ != nullptr; }
 
