@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -218,4 +220,32 @@ TEST_F(PdfPrinterFixture, WhatLiesBeyondTheDrawingSurfaceIsClippedAtItsEdge) {
     EXPECT_EQ(shot.pixel(50, 10) | 0xFF000000u, 0xFFFFFFFFu) << "right margin";
     EXPECT_EQ(shot.pixel(10, 50) | 0xFF000000u, 0xFFFFFFFFu) << "bottom margin";
   }
+}
+
+TEST_F(PdfPrinterFixture, AFileNameTypedWithoutItsSuffixAsksBeforeTheFileWithTheSuffixIsReplaced) {
+  {
+    QFile old(dir.filePath("old.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older document");
+  }
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile("old");
+    // The replace question: No keeps the file; then the name is cancelled.
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      asked = box != nullptr;
+      if (box) box->button(QMessageBox::No)->click();
+    });
+    QMetaObject::invokeMethod(dialog, "accept");
+    if (dialog->isVisible()) dialog->reject();
+  });
+  EXPECT_FALSE(printer.startDocument());
+  EXPECT_TRUE(asked) << "old.pdf is about to be replaced";
+  QFile old(dir.filePath("old.pdf"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("older document"));
 }

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
 #include <QPageLayout>
@@ -90,9 +89,14 @@ class QtPrinter : public Printer {
     if (pdf_) {
       QString path = pdfpath_;
       if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(parent_, "Print to PDF", QString(), "PDF files (*.pdf)");
+        // The dialog adds the suffix itself, so that it asks before replacing
+        // the file that is really written.
+        QFileDialog dialog(parent_, "Print to PDF", QString(), "PDF files (*.pdf)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("pdf");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        path = dialog.selectedFiles().front();
         if (path.isEmpty()) return false;
-        if (QFileInfo(path).suffix().isEmpty()) path += ".pdf";
       }
       printer_->setOutputFileName(path);
     }
