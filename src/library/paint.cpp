@@ -109,7 +109,6 @@ inline void step(DeviceContext& dc, int64_t a, int64_t b, int64_t y, uint32_t pe
   span(dc, y + 1, a + s * h, a + s * (n - 1), pen);
 }
 
-// Unchecked forms for rows known to lie inside the raster: pixels [a, b] of row.
 // Pixels [a, b] of a row known to lie inside the raster. Spans are mostly a
 // few pixels long: they are written as two overlapping stores of 2, 4 or 8
 // pixels (eight at a time before that), never pixel by pixel.
@@ -169,7 +168,8 @@ int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int
   const float norm = normalize != 0 ? tracepeak(samples, nsamp) : divisor;
   float g = static_cast<float>(std::pow(10.0, static_cast<double>(gain) / 20.0) * spacing / norm);
   if (!(std::fabs(g) <= std::numeric_limits<float>::max())) g = 0.0f;  // zero or bad norm: flat
-  const float lim = clipamp > 0 ? static_cast<float>(clipamp) : kMaxSwing;
+  // A clip amplitude beyond kMaxSwing limits nothing more and would overflow the conversion.
+  const float lim = clipamp > 0 && clipamp < kMaxSwing ? static_cast<float>(clipamp) : kMaxSwing;
   const bool usable = nsamp > 0 && samplesperrow > 0 && samplesperrow <= 1.0e12;
   if (!usable) {
     for (int32_t k = 0; k < nrows; ++k) rows[k] = 0;

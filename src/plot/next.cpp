@@ -104,8 +104,8 @@ bool geometry(PlotRun& run) {
     if (!run.r16(s.clippct / 100.0 * s.tracespacing, p.clipamp) && run.jump) return true;
     int16_t slots = 0;
     if (run.r16(s.clippct / 100.0, slots)) {
-      if (!run.add16(slots, 1) && run.jump) return true;
-      else p.overlapslots = slots;
+      if (run.add16(slots, 1)) p.overlapslots = slots;
+      else if (run.jump) return true;
     } else if (run.jump) {
       return true;
     }

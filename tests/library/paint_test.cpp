@@ -67,6 +67,10 @@ TEST(Normaltot, ClipAmplitudeLimitsTheDeflectionBothWays) {
   EXPECT_EQ(unitrows({1, 30, -30, -4}, 1.0, 4, -1, 5), (std::vector<int32_t>{1, 5, -5, -4}));
   // A negative clip amplitude clips nothing.
   EXPECT_EQ(unitrows({1, 30, -30}, 1.0, 3, -1, -5), (std::vector<int32_t>{1, 30, -30}));
+  // The largest clip amplitude limits a huge sample to a bounded swing, sign kept.
+  auto wide = unitrows({1e30f, -1e30f}, 1.0, 2, -1, std::numeric_limits<int32_t>::max());
+  EXPECT_GT(wide[0], 100000);
+  EXPECT_LT(wide[1], -100000);
 }
 
 TEST(Normaltot, NanInfinityAndHugeSamplesGiveBoundedWholePixels) {

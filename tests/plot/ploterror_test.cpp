@@ -77,6 +77,21 @@ TEST_F(PlotTest, CancelOnAPlotErrorEndsTheProgram) {
   EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
+TEST_F(PlotTest, AnOverflowingSumKeepsItsTargetAsItWas) {
+  open(latetrace(0));
+  // 32767 overlap columns fit 16 bits, one more does not: the overlap
+  // columns stay as the start of the Next left them.
+  v.settings.clipon = 1;
+  v.settings.clippct = 3276700;
+  v.settings.tracespacing = 0.001f;
+  platform.answers = {Answer::No};
+  next(v);
+  ASSERT_FALSE(platform.boxes.empty());
+  EXPECT_NE(platform.boxes[0].text.find("The error code is 6\r\n"), std::string::npos);
+  EXPECT_EQ(v.plot.clipamp, 33);
+  EXPECT_EQ(v.plot.overlapslots, 0);
+}
+
 TEST_F(PlotTest, OverflowInTheStackedDisplayCountsThePictureAsFullOnRetry) {
   open(latetrace(32760, 20), 2, 12, 12);
   platform.answers.assign(3, Answer::Retry);
