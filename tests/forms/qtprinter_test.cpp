@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "library/picture.h"
@@ -106,6 +108,32 @@ TEST_F(PdfPrinterFixture, ADocumentHasOnePagePerDrawnPageAndNoEmptyPageAfterTheL
   EXPECT_EQ(pages(path("batch.pdf")), 4);
   EXPECT_FALSE(printer.endDocument()) << "no document open any more";
   EXPECT_FALSE(printer.drawPicture(picture, 30, 20));
+}
+
+TEST_F(PdfPrinterFixture, AnOlderFileOfTheNameIsReplacedOnlyWhenTheDocumentEnds) {
+  {
+    QFile old(dir.filePath("out.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older document");
+  }
+  auto content = [&] {
+    QFile f(dir.filePath("out.pdf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  system->setPdfPath(path("out.pdf"));
+  ASSERT_TRUE(printer.startDocument());
+  ASSERT_TRUE(printer.drawPicture(picture, 30, 20));
+  printer.newPage();
+  ASSERT_TRUE(printer.drawPicture(picture, 30, 20));
+  EXPECT_EQ(content(), QByteArray("older document")) << "a program ended here leaves the older file whole";
+  ASSERT_TRUE(printer.endDocument());
+  EXPECT_TRUE(content().startsWith("%PDF"));
+  EXPECT_EQ(pages(path("out.pdf")), 2);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.pdf"}) << "no temporary file is left";
+  // The permissions of a new file, not those of a temporary one.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ((QFile::permissions(dir.filePath("out.pdf")) & QFileDevice::ReadOther) != 0, (mask & 004) == 0);
 }
 
 TEST_F(PdfPrinterFixture, ADocumentWithNothingDrawnWritesNoFile) {

@@ -20,8 +20,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "library/picture.h"
 
@@ -45,6 +49,7 @@ QString qtext(const std::string& s) { return QString::fromStdString(s); }
 class QtPrinter : public Printer {
  public:
   explicit QtPrinter(QWidget* parent) : parent_(parent) { selectPdf(); }
+  ~QtPrinter() override { endDocument(); }
 
   bool isPdf() const { return pdf_; }
   QString name() const { return pdf_ ? QString(kPdfPrinterName) : info_.printerName(); }
@@ -98,7 +103,7 @@ class QtPrinter : public Printer {
         path = dialog.selectedFiles().front();
         if (path.isEmpty()) return false;
       }
-      printer_->setOutputFileName(path);
+      target_ = path;
     }
     open_ = true;
     breakpending_ = false;
@@ -149,6 +154,12 @@ class QtPrinter : public Printer {
     if (!painter_) return true;
     bool ended = painter_->end();
     painter_.reset();
+    if (!part_.isEmpty()) {
+      // The finished PDF replaces the file named for it in one step.
+      if (ended) ended = std::rename(QFile::encodeName(part_).constData(), QFile::encodeName(target_).constData()) == 0;
+      if (!ended) QFile::remove(part_);
+      part_.clear();
+    }
     return ended;
   }
 
@@ -162,8 +173,13 @@ class QtPrinter : public Printer {
   bool page() {
     if (!open_) return false;
     if (!painter_) {
+      if (pdf_ && !beginpart()) return false;
       auto painter = std::make_unique<QPainter>();
-      if (!painter->begin(printer_.get())) return false;
+      if (!painter->begin(printer_.get())) {
+        if (!part_.isEmpty()) QFile::remove(part_);
+        part_.clear();
+        return false;
+      }
       // Images go into the document without lossy compression, pixel for pixel.
       painter->setRenderHint(QPainter::LosslessImageRendering);
       painter_ = std::move(painter);
@@ -176,6 +192,23 @@ class QtPrinter : public Printer {
       breakpending_ = false;
       clip();
     }
+    return true;
+  }
+  // The PDF is written to a new file beside the one named for it, which it
+  // replaces when the document ends: until then a file of that name is left
+  // as it was, and a program ended in the middle of a document leaves no
+  // half-written PDF under that name.
+  bool beginpart() {
+    QTemporaryFile part(target_ + ".XXXXXX");
+    part.setAutoRemove(false);
+    if (!part.open()) return false;
+    part_ = part.fileName();
+    part.close();
+    // The permissions of a newly made file, not the temporary file's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(part_).constData(), 0666 & ~mask);
+    printer_->setOutputFileName(part_);
     return true;
   }
   // Nothing is drawn beyond the drawing surface: an image larger than the
@@ -193,6 +226,8 @@ class QtPrinter : public Printer {
   bool open_ = false;
   bool breakpending_ = false;
   QString pdfpath_;
+  QString target_;  // the PDF of the open document
+  QString part_;    // the file it is written to until it ends
 };
 
 bool QtPrinter::getProperty(PrinterProperty p, int16_t& value) {
