@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +89,77 @@ TEST_F(PlotseleForm, ControlsSitAtTheirTwipsPositionsWithTheStatesOfCreation) {
   EXPECT_FALSE(child<QCheckBox>(*f, "picauto")->isChecked());
   EXPECT_TRUE(v.ui.plotseleloaded);
   EXPECT_EQ(forms::plotseleform(v, &parent), f);
+}
+
+TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
+  forms::PlotseleForm* f = forms::plotseleform(v, &parent);
+  struct Row {
+    const char* name;
+    const char* container;
+    const char* caption;  // nullptr: none to check
+    int left, top, width, height;
+  };
+  const Row rows[] = {
+      {"Frame1", "client", "Parameters", 120, 120, 5532, 5052},
+      {"Text1", "Frame1", nullptr, 360, 360, 1452, 372},
+      {"Spin1", "Frame1", nullptr, 120, 360, 252, 372},
+      {"Label1", "Frame1", "Traces/Inch", 1920, 360, 1416, 372},
+      {"Text6", "Frame1", nullptr, 360, 840, 1452, 372},
+      {"Spin2", "Frame1", nullptr, 120, 840, 252, 372},
+      {"Label6", "Frame1", "Trace Gain dB", 1920, 840, 1812, 372},
+      {"text4", "Frame1", nullptr, 360, 1320, 1452, 372},
+      {"Spin4", "Frame1", nullptr, 120, 1320, 252, 372},
+      {"Label4", "Frame1", "Inches/Second", 1920, 1320, 1332, 372},
+      {"Frame2", "Frame1", "Horiz Window Multiplier", 120, 2040, 3852, 612},
+      {"Option5_0", "Frame2", "X 1", 120, 240, 612, 252},
+      {"Option5_1", "Frame2", "X 2", 720, 240, 612, 252},
+      {"Option5_2", "Frame2", "X 3", 1320, 240, 612, 252},
+      {"Option5_3", "Frame2", "X 4", 1920, 240, 612, 252},
+      {"Option5_4", "Frame2", "X 5", 2520, 240, 612, 252},
+      {"Option5_5", "Frame2", "X 6", 3120, 240, 612, 252},
+      {"Text2", "Frame1", nullptr, 360, 2880, 1212, 372},
+      {"Spin5", "Frame1", nullptr, 120, 2880, 252, 372},
+      {"Label2", "Frame1", "Plot Starting Time (MS)", 1680, 2880, 1572, 372},
+      {"Text3", "Frame1", nullptr, 360, 3480, 1212, 372},
+      {"Spin3", "Frame1", nullptr, 120, 3480, 252, 372},
+      {"Label3", "Frame1", "Plot Ending Time. (Ms)", 1680, 3480, 1812, 540},
+      {"Frame3", "Frame1", "Image Reference", 3360, 360, 1812, 972},
+      {"Option6_0", "Frame3", "Screen", 120, 240, 1332, 252},
+      {"Option6_1", "Frame3", "Printer", 120, 600, 1332, 252},
+      {"statsele_done", "Frame1", "Done", 4080, 1440, 1212, 372},
+      {"drawcanc", "Frame1", "Cancel", 4080, 1800, 1212, 372},
+      {"fontsele", "Frame1", "Font", 4080, 2160, 1212, 372},
+      {"colorpick", "Frame1", "Bk/Foregrnd", 4080, 2520, 1212, 372},
+      {"clipcheck", "Frame1", "Clipping", 3360, 2880, 1332, 252},
+      {"cliptext", "Frame1", nullptr, 3360, 3240, 852, 288},
+      {"cliplabel", "Frame1", "Clipping percentage", 3360, 3600, 1692, 372},
+      {"Frame4", "Frame1", "Timing Lines", 120, 3960, 2652, 612},
+      {"Option1_0", "Frame4", "10 Ms", 120, 240, 1452, 252},
+      {"Option1_1", "Frame4", "100 Ms", 1200, 240, 1212, 252},
+      {"autosize", "Frame1", "Auto Size Window", 2880, 3960, 2292, 252},
+      {"picauto", "Frame1", "Graphics Save", 2880, 4560, 1476, 396},
+      {"scrollingwin", "Frame1", "Scrolling", 4320, 4560, 1092, 372},
+      {"areafil", "Frame1", "Area Fill", 120, 4680, 1248, 272},
+      {"normalizedd", "Frame1", "Trace Normalized", 1080, 4680, 1812, 276},
+  };
+  auto px = [&](int twips) { return f->twipsx(twips); };
+  auto py = [&](int twips) { return f->twipsy(twips); };
+  for (const Row& r : rows) {
+    QWidget* w = child<QWidget>(*f, r.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName().toStdString(), r.container) << r.name;
+    EXPECT_EQ(w->geometry(), QRect(px(r.left), py(r.top), px(r.width), py(r.height))) << r.name;
+    if (!r.caption) {
+      EXPECT_TRUE(qobject_cast<QLineEdit*>(w) == nullptr || qobject_cast<QLineEdit*>(w)->text().isEmpty()) << r.name;
+      continue;
+    }
+    QString caption;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) caption = g->title();
+    EXPECT_EQ(caption.toStdString(), r.caption) << r.name;
+  }
+  EXPECT_EQ(f->size(), QSize(px(5784), child<QWidget>(*f, "client")->y() + py(5364)));
 }
 
 TEST_F(PlotseleForm, TypedValuesAndDoneReplotTheGather) {
