@@ -24,6 +24,10 @@ void label(Viewer& v, const std::string& text, int x, int y) {
 
 // Rows between timing lines; 0 when the interval gives no forward step (a
 // zero or negative interval from the settings file), and the passes are skipped.
+// A tiny interval from the settings file would ask for millions of lines piled
+// on the same rows: a pass draws no more lines than a 10 ms interval gives on
+// the longest record (32767 samples of 32767 us, 107368 lines).
+constexpr int kMaxTimingLines = 1 << 17;
 float timingstep(const Viewer& v) {
   float step = v.settings.timingdivisor / v.plot.usperrow;
   return step > 0 && step <= 3.0e38f ? step : 0.0f;
@@ -56,7 +60,9 @@ void timinglines(PlotRun& run) {
   const float x0 = v.batch.batchflag && p.batchcontinue ? p.labelwidth - v.settings.tracespacing / 2
                                                          : static_cast<float>(p.labelwidth - 10);
   int16_t time = 0, x = 0, y = 0;
-  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow);) {
+  int lines = 0;
+  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;
+       ++lines) {
     const float yl = yline(v, t);
     if (!rowtime(run, t, time) && run.jump) return;
     if (lefttimes) {
@@ -78,7 +84,9 @@ void timinglinesend(PlotRun& run) {
   if (step == 0) return;
   const bool righttimes = p.readresult == 0 || v.settings.scrolling == 0;
   int16_t half = 0, time = 0, x = 0, y = 0;
-  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow);) {
+  int lines = 0;
+  for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;
+       ++lines) {
     const float yl = yline(v, t);
     if (!run.r16(v.settings.tracespacing / 2.0, half) && run.jump) break;
     v.picture1.setForeColor(v.settings.backcolor);

@@ -198,5 +198,15 @@ TEST_F(PlotTest, ZeroOrNegativeTimingIntervalsDrawNoTimingLines) {
   }
 }
 
+TEST_F(PlotTest, ATinyTimingIntervalDrawsABoundedNumberOfLines) {
+  // 0.1 us on 40 rows of 1 ms would be 400001 lines in each pass.
+  open(cdpgathers(1, 2, 40));
+  v.settings.timingdivisor = 0.1f;
+  next(v);
+  // Times at the left and at the right, the gather label and the closing label.
+  EXPECT_EQ(texts().size(), 2u * 131072 + 2);
+  EXPECT_EQ(v.fileinfo.label1, "2 Traces in gather. CDP # 1");
+}
+
 }  // namespace
 }  // namespace tarnell::test
