@@ -146,15 +146,16 @@ void fileopen(Viewer& v) {
     return;
   }
   f.lastdir = chosen.currentdir.empty() ? folderof(chosen.path) : chosen.currentdir;
-  f.datafilename = chosen.path;
-  if (f.datafilename.empty()) return;
+  if (chosen.path.empty()) return;
 
-  // 4. The file must exist.
-  if (!isfile(f.datafilename)) {
+  // 4. The file must exist. Until it does, datafilename keeps naming the file
+  // that is still open, which the search re-opens and the history is found beside.
+  if (!isfile(chosen.path)) {
     v.msgtext = "FILE NOT FOUND";
     v.show(Buttons::OK, Icon::Information, "FILE ERROR");
     return;
   }
+  f.datafilename = chosen.path;
 
   // 5-7. Close the previous file, open this one.
   lclose(f.datafile);

@@ -82,6 +82,7 @@ TEST(FileOpen, AMissingFileIsNotFoundAndThePreviousFileStaysOpen) {
   EXPECT_EQ(f.p.boxes[0].icon, Icon::Information);
   EXPECT_EQ(f.p.boxes[0].title, "FILE ERROR");
   EXPECT_EQ(f.v.file.datafile, handle);
+  EXPECT_EQ(f.v.file.datafilename, good);  // still the open file's name
   EXPECT_GE(llseek(handle, 0, 1), 0);  // still open
   EXPECT_TRUE(f.datacommands());
   // The dialog's folder is remembered even though the name was not found.
