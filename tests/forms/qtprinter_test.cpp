@@ -250,16 +250,19 @@ TEST_F(PdfPrinterFixture, WhatLiesBeyondTheDrawingSurfaceIsClippedAtItsEdge) {
   }
 }
 
-TEST_F(PdfPrinterFixture, AFileNameTypedWithoutItsSuffixAsksBeforeTheFileWithTheSuffixIsReplaced) {
+TEST_F(PdfPrinterFixture, TheFileNameIsAskedWithTheUsualPointerAndAsksBeforeReplacingTheFileWithTheSuffix) {
   {
     QFile old(dir.filePath("old.pdf"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older document");
   }
   bool asked = false;
+  Qt::CursorShape pointer = Qt::WaitCursor;
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the print's hourglass
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    if (QApplication::overrideCursor()) pointer = QApplication::overrideCursor()->shape();
     dialog->setDirectory(dir.path());
     dialog->selectFile("old");
     // The replace question: No keeps the file; then the name is cancelled.
@@ -272,7 +275,10 @@ TEST_F(PdfPrinterFixture, AFileNameTypedWithoutItsSuffixAsksBeforeTheFileWithThe
     if (dialog->isVisible()) dialog->reject();
   });
   EXPECT_FALSE(printer.startDocument());
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
   EXPECT_TRUE(asked) << "old.pdf is about to be replaced";
+  EXPECT_EQ(pointer, Qt::ArrowCursor) << "the file name is asked with the usual pointer";
   QFile old(dir.filePath("old.pdf"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("older document"));

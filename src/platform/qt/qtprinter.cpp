@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -99,7 +100,12 @@ class QtPrinter : public Printer {
         QFileDialog dialog(parent_, "Print to PDF", QString(), "PDF files (*.pdf)");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("pdf");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        // The print has set the hourglass; the file name is asked with the
+        // usual pointer.
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int answer = dialog.exec();
+        QGuiApplication::restoreOverrideCursor();
+        if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().front();
         if (path.isEmpty()) return false;
       }
