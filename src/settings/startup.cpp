@@ -52,11 +52,18 @@ void fileexit(Viewer& v) {
   // Errors are ignored here: a start folder that is gone leaves the current one.
   std::error_code ec;
   if (!v.inifile.startdir.empty()) std::filesystem::current_path(v.inifile.startdir, ec);
-  v.inifile.closestatus = lclose(v.file.datafile) == 0 ? 0 : -1;
+  // The settings record whether the data file was open (its close can only
+  // fail when it was not); the file itself is closed once the program really
+  // ends, so an Exit that stays leaves it open for the next plot.
+  v.inifile.closestatus = llseek(v.file.datafile, 0, 1) >= 0 ? 0 : -1;
+  auto end = [&v] {
+    lclose(v.file.datafile);
+    v.platform.endProgram(0);
+  };
 
   int failerrno = 0;
   bool messageshown = false;
-  if (writesettings(v, &failerrno, &messageshown)) v.platform.endProgram(0);
+  if (writesettings(v, &failerrno, &messageshown)) end();
 
   // The file routines leave some failures (permission denied) silent; without
   // a word the user could not leave the program at all.
@@ -66,7 +73,7 @@ void fileexit(Viewer& v) {
     v.msgtext = "The settings file " + full.string() + " could not be written";
     v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
     v.msgtext += crlf + "Exit without saving the settings?";
-    if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) v.platform.endProgram(0);
+    if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) end();
   }
 }
 

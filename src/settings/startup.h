@@ -24,9 +24,10 @@ std::string helpfilepath(const std::string& exedir);
 // saved settings. The window applies the geometry it finds in v.geometry.
 void mainload(Viewer& v, const std::string& exedir);
 
-// File > Exit: back to the start folder, close the data file, write the
-// settings file and end the program. Returns only when the settings file could
-// not be written and the user chose to keep the program running.
+// File > Exit: back to the start folder, write the settings file, close the
+// data file and end the program. Returns only when the settings file could not
+// be written and the user chose to keep the program running; the data file is
+// then still open.
 void fileexit(Viewer& v);
 
 }  // namespace tarnell

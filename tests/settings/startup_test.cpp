@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/lowfile.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -148,6 +149,21 @@ TEST_F(ExitTest, AFailureTheFileRoutinesReportedKeepsTheProgramRunningWithoutASe
   EXPECT_NO_THROW(fileexit(v));
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].title, "File Error");
+}
+
+TEST_F(ExitTest, AnExitThatStaysLeavesTheDataFileOpenAndTheNextExitClosesIt) {
+  const std::string data = (dir / "line.dat").string();
+  std::ofstream(data) << "traces";
+  v.file.datafile = lopen(data, kOpenReadShared);
+  ASSERT_GT(v.file.datafile, 0);
+  fs::create_directories(dir / "Tarnell.ini");
+  EXPECT_NO_THROW(fileexit(v));  // the file routines' message, and the program stays
+  EXPECT_GE(llseek(v.file.datafile, 0, 1), 0) << "the next plot still reads the file";
+
+  fs::remove(dir / "Tarnell.ini");
+  EXPECT_THROW(fileexit(v), ProgramEnded);
+  EXPECT_EQ(v.inifile.closestatus, 0);
+  EXPECT_EQ(lclose(v.file.datafile), -1) << "closed on the way out";
 }
 
 TEST_F(ExitTest, ClosingRecordsWhetherADataFileWasOpen) {
