@@ -144,6 +144,9 @@ void Cpyright::pictureClicked(double x, double y) {
 void Cpyright::finish() {
   if (finished_) return;
   finished_ = true;
+  // Hidden at once: the wait's loop may lie under a box the main window opened
+  // meanwhile, and a splash on top would cover that box until it is answered.
+  hide();
   emit over();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/cpyright.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +83,24 @@ TEST(Cpyright, PauseBeepsAndHoldsTheSplashUntilOk) {
   EXPECT_TRUE(s.paused());
   EXPECT_TRUE(s.finished());
   EXPECT_EQ(platform.beeps, 1);
+}
+
+TEST(Cpyright, TheSplashGoesAwayOnTimeWhileABoxOfTheMainWindowIsOpen) {
+  test::ScriptedPlatform platform;
+  forms::Cpyright s(platform);
+  bool shownduringbox = true, shownafterwait = true;
+  QTimer::singleShot(20, &s, [&] {
+    QDialog box;  // a modal box opened from the main window during the wait
+    QTimer::singleShot(20, &box, [&] { shownduringbox = s.isVisible(); });
+    QTimer::singleShot(400, &box, [&] {
+      shownafterwait = s.isVisible();
+      box.accept();
+    });
+    box.exec();
+  });
+  s.run(100);
+  EXPECT_TRUE(shownduringbox);
+  EXPECT_FALSE(shownafterwait) << "the splash would cover the box";
 }
 
 TEST(Cpyright, EventsOfOtherWindowsRunDuringTheWait) {
