@@ -95,5 +95,10 @@ int main(int argc, char** argv) {
     platform.presetOpenFile(file);
     window.cmdFileOpen();
   }
+  // For the end-to-end tests: leave through File > Exit once the start is done.
+  if (qgetenv("TARNELL_TEST_EXIT_AFTER_START") == "1") {
+    window.cmdFileExit();
+    return 3;  // Exit stayed: the settings could not be written
+  }
   return QApplication::exec();
 }

@@ -1,0 +1,64 @@
+// The real viewer started as a user starts it, `tarnell FILE`, on Qt's
+// offscreen platform, leaving through File > Exit once its start is done.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "settings/settings.h"
+#include "support/fixtures.h"
+#include "support/scripted_platform.h"
+#include "synth/synth.h"
+#include "viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tarnellprogram() {
+  if (const char* dir = std::getenv("TARNELL_BIN")) return std::string(dir) + "/tarnell";
+  std::error_code ec;
+  return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tarnell").string();
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Viewer, OpensTheFileNamedOnTheCommandLineAndExitsWithTheSettingsKept) {
+  const fs::path start = tarnell::test::tempfolder(), data = tarnell::test::tempfolder();
+  tarnell::synth::Options o;
+  o.gathers = 2;
+  o.samples = 500;  // 1000 ms at 2 ms: the open takes its ending time from the file
+  ASSERT_TRUE(tarnell::synth::write(o, (data / "line 7.dat").string()));
+  {
+    // A settings file as an earlier Exit left it, so that no box waits for an answer.
+    tarnell::test::ScriptedPlatform platform;
+    tarnell::Viewer v(platform);
+    std::ofstream(start / "Tarnell.ini", std::ios::binary) << tarnell::settingstext(v);
+  }
+
+  std::string cmd = "cd '" + start.string() +
+                    "' && QT_QPA_PLATFORM=offscreen TARNELL_NO_SINGLE_INSTANCE=1 TARNELL_TEST_EXIT_AFTER_START=1"
+                    " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+                    tarnellprogram() + "' '" + (data / "line 7.dat").string() + "' >.out 2>.err </dev/null";
+  int s = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 0) << slurp(start / ".err");
+
+  // Exit wrote the settings in the start folder, with what the open took from the file.
+  std::string ini = slurp(start / "Tarnell.ini");
+  EXPECT_NE(ini.find("\r\n 1000  ending time of plot\r\n" + data.string() + "\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(" 0  place holder no value \r\n 0  place holder no value \r\n"), std::string::npos)
+      << "the data file was open at Exit";
+  EXPECT_FALSE(fs::exists(data / "Tarnell.ini"));
+}
+
+}  // namespace
