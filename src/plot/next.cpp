@@ -344,6 +344,10 @@ bool page(PlotRun& run) {
   p.readresult = 1;
   // Passes: the first, then with clipping in a scrolling display the overlap
   // passes that paint the swings of the traces just beyond the right edge.
+  // Whether the file has ended is the first pass's finding: an overlap pass
+  // that meets the end is undone by the seek back, and the traces it read
+  // beyond the edge are still to be shown by the next plot.
+  int32_t firstpass = 1;
   for (;;) {
     traceloop(run, run.jump);
     run.jump = false;
@@ -351,6 +355,7 @@ bool page(PlotRun& run) {
     if (!p.overlaprun) {
       timinglinesend(run);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
+      firstpass = p.readresult;
     }
     if (p.overlapslots > p.overlappass && s.scrolling == 1) {
       p.overlappass += 1;
@@ -366,6 +371,7 @@ bool page(PlotRun& run) {
     p.nextgatherpos = llseek(f.datafile, p.nextgatherpos, 0);
     p.overlapslots = 0;
     p.overlappass = 0;
+    p.readresult = firstpass;
   }
 
   if (p.readresult == 0) {

@@ -307,6 +307,30 @@ TEST_F(PlotTest, ScrollingWithClippingPaintsOverlapPassesAndComesBack) {
   EXPECT_EQ(v.plot.gatherpos, 5 * record(30));
 }
 
+TEST_F(PlotTest, AnOverlapPassThatMeetsTheEndOfTheFileLeavesTheLastTracesForTheNextPlot) {
+  std::string bytes;
+  for (int k = 1; k <= 12; ++k) bytes += tracebytes(cdptrace(1, k, std::vector<float>(30, 0.0f)));
+  open(bytes);
+  v.picture1.setWidth(100);
+  v.settings.scrolling = 1;
+  v.settings.clipon = 1;
+  v.settings.clippct = 200;
+  next(v);
+  // Traces 6 to 10, then the overlap passes read 11 and 12 and meet the end
+  // of the file: the first pass did not, so the plot ends normally after 10.
+  next(v);
+  EXPECT_EQ(v.plot.tracesplotted, 7);
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(position(), 10 * record(30));
+  // Traces 11 and 12 get their own plot, which reaches the end of the file.
+  next(v);
+  EXPECT_EQ(v.plot.gatherpos, 10 * record(30));
+  EXPECT_EQ(v.plot.tracesplotted, 2);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text, "End of file reached.\r\nRewinding file");
+  EXPECT_EQ(position(), 0);
+}
+
 TEST_F(PlotTest, BatchPrintingSkipsTracesOutsideTheRangeAndEndsTheDocumentAtTheEnd) {
   open(cdpgathers(3, 2, 10));
   v.batch.batchflag = true;
