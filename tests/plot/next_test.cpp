@@ -277,16 +277,25 @@ TEST_F(PlotTest, StackedDataStopsAtTheRightEdgeAndGoesOnFromThere) {
   EXPECT_TRUE(platform.boxes.empty());
 }
 
-TEST_F(PlotTest, ScrollingWithClippingPaintsOverlapPassesAndComesBack) {
-  std::vector<float> s(30, 0.0f);
-  for (int i = 10; i <= 20; ++i) s[i] = -2.0f;
-  std::string bytes;
-  for (int k = 1; k <= 12; ++k) bytes += tracebytes(cdptrace(1, k, s));
-  open(bytes);
-  v.picture1.setWidth(100);
-  v.settings.scrolling = 1;
-  v.settings.clipon = 1;
-  v.settings.clippct = 200;
+// Twelve traces of 30 samples, swinging 20 pixels left over samples 10 to
+// 20, in a scrolling display 100 pixels wide with clipping at 200 %.
+class OverlapTest : public PlotTest {
+ protected:
+  void openstrip() {
+    std::vector<float> s(30, 0.0f);
+    for (int i = 10; i <= 20; ++i) s[i] = -2.0f;
+    std::string bytes;
+    for (int k = 1; k <= 12; ++k) bytes += tracebytes(cdptrace(1, k, s));
+    open(bytes);
+    v.picture1.setWidth(100);
+    v.settings.scrolling = 1;
+    v.settings.clipon = 1;
+    v.settings.clippct = 200;
+  }
+};
+
+TEST_F(OverlapTest, ScrollingWithClippingPaintsOverlapPassesAndComesBack) {
+  openstrip();
   next(v);
   // The first pass ends with the trace at 90 (the fifth); three overlap passes
   // read one trace each and the first two paint theirs, the sixth (100) and
@@ -307,14 +316,8 @@ TEST_F(PlotTest, ScrollingWithClippingPaintsOverlapPassesAndComesBack) {
   EXPECT_EQ(v.plot.gatherpos, 5 * record(30));
 }
 
-TEST_F(PlotTest, AnOverlapPassThatMeetsTheEndOfTheFileLeavesTheLastTracesForTheNextPlot) {
-  std::string bytes;
-  for (int k = 1; k <= 12; ++k) bytes += tracebytes(cdptrace(1, k, std::vector<float>(30, 0.0f)));
-  open(bytes);
-  v.picture1.setWidth(100);
-  v.settings.scrolling = 1;
-  v.settings.clipon = 1;
-  v.settings.clippct = 200;
+TEST_F(OverlapTest, AnOverlapPassThatMeetsTheEndOfTheFileLeavesTheLastTracesForTheNextPlot) {
+  openstrip();
   next(v);
   // Traces 6 to 10, then the overlap passes read 11 and 12 and meet the end
   // of the file: the first pass did not, so the plot ends normally after 10.
