@@ -179,7 +179,7 @@ class QtPrinter : public Printer {
   bool page() {
     if (!open_) return false;
     if (!painter_) {
-      if (pdf_ && !beginpart()) return false;
+      if (pdf_) beginpart();
       auto painter = std::make_unique<QPainter>();
       if (!painter->begin(printer_.get())) {
         if (!part_.isEmpty()) QFile::remove(part_);
@@ -203,11 +203,16 @@ class QtPrinter : public Printer {
   // The PDF is written to a new file beside the one named for it, which it
   // replaces when the document ends: until then a file of that name is left
   // as it was, and a program ended in the middle of a document leaves no
-  // half-written PDF under that name.
-  bool beginpart() {
+  // half-written PDF under that name. In a folder that takes no new file
+  // (the named file itself may still be writable) the PDF is written in place.
+  void beginpart() {
     QTemporaryFile part(target_ + ".XXXXXX");
     part.setAutoRemove(false);
-    if (!part.open()) return false;
+    if (!part.open()) {
+      part_.clear();
+      printer_->setOutputFileName(target_);
+      return;
+    }
     part_ = part.fileName();
     part.close();
     // The permissions of a newly made file, not the temporary file's.
@@ -215,7 +220,6 @@ class QtPrinter : public Printer {
     ::umask(mask);
     ::chmod(QFile::encodeName(part_).constData(), 0666 & ~mask);
     printer_->setOutputFileName(part_);
-    return true;
   }
   // Nothing is drawn beyond the drawing surface: an image larger than the
   // surface loses what lies outside it, as on paper, instead of running on
