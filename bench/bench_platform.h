@@ -4,6 +4,7 @@
 #pragma once
 
 #include "minimal_platform.h"
+#include "platform/qt/qtplatform.h"
 #include "platform/qt/textengine.h"
 
 namespace tarnell::bench {
@@ -11,12 +12,15 @@ namespace tarnell::bench {
 class BenchPlatform : public harness::MinimalPlatform {
  public:
   TextEngine& textEngine() override { return text_; }
-  // Lets pending Qt events run, at most every few milliseconds.
-  void yield() override;
+  // The desktop window's yield (pending Qt events run every few milliseconds).
+  void yield() override {
+    ++yields;
+    desktop_.yield();
+  }
 
  private:
   qt::QtTextEngine text_{96};
-  long long lastevents_ = 0;  // steady-clock nanoseconds of the last event run
+  qt::QtPlatform desktop_;  // only its yield: its boxes would wait for a person
 };
 
 }  // namespace tarnell::bench
