@@ -249,16 +249,16 @@ std::string threegathers(int traces = 4, int samples = 50) {
 
 TEST(FileChangedWhileOpen, aFileTruncatedWhileOpenReadsAsItsEnd) {
   Session s;
-  // Gathers of 40 traces of 8 KiB: the cut lies far beyond what the reader
-  // has buffered, which it may still hand out as it read it.
+  // Gathers of 40 traces of 8240 bytes. The cut lies far beyond what the
+  // reader has read ahead (which it may still hand out as it read it), on a
+  // page boundary (a mapped page holding the new end reads as zeros past it).
   std::string path = writetempfile(threegathers(40, 2000), "cut.dat");
   s.open(path);
   ASSERT_EQ(s.v.plot.tracesplotted, 40);
-  const size_t record = 240 + 2000 * 4;
-  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(record * 70 + 100)), 0);
-  next(s.v);  // the second gather: 30 whole traces, then a header cut short
+  ASSERT_EQ(::truncate(path.c_str(), 4096 * 141), 0);  // 736 bytes into the 71st trace
+  next(s.v);  // the second gather: 30 whole traces, then one whose samples are cut short
   EXPECT_EQ(s.texts(), std::vector<std::string>{kEndOfFile});
-  EXPECT_EQ(s.v.plot.tracesplotted, 30);
+  EXPECT_EQ(s.v.plot.tracesplotted, 31);
   next(s.v);  // rewound: the first gather again
   EXPECT_EQ(s.v.plot.tracesplotted, 40);
   ASSERT_EQ(::truncate(path.c_str(), 0), 0);
