@@ -74,6 +74,24 @@ double timeMedian(int runs, const std::function<void()>& fn) {
   return median(t);
 }
 
+// Times a and b in turns, runs times each (after one warm-up of each), so
+// that both meet the same machine (its load changes from second to second);
+// their medians in ms.
+std::pair<double, double> timeAlternating(int runs, const std::function<void()>& a, const std::function<void()>& b) {
+  a();
+  b();
+  std::vector<double> ta, tb;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    a();
+    ta.push_back(msSince(t0));
+    t0 = Clock::now();
+    b();
+    tb.push_back(msSince(t0));
+  }
+  return {median(ta), median(tb)};
+}
+
 // Keeps the compiler from dropping work whose result is not used.
 inline void keep(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
@@ -243,26 +261,26 @@ void benchNext(BenchPlatform& pf, const Files& f) {
     skipped("next", "ms", "the standard gather did not open");
     return;
   }
+  // The floor: clear a picture of the same size and copy the gather's bytes.
+  tarnell::Picture floorpic(pf.textEngine(), &pf);
+  floorpic.setWidth(v.picture1.width());
+  floorpic.setHeight(v.picture1.height());
+  std::vector<char> src = readAll(f.gather), dst(src.size());
   long boxes = pf.boxes;
-  double next = timeMedian(15, [&] { replot(v); });
+  auto [next, floor] = timeAlternating(
+      21, [&] { replot(v); },
+      [&] {
+        floorpic.clear();
+        std::memcpy(dst.data(), src.data(), src.size());
+        keep(dst.data());
+        keep(floorpic.bits());
+      });
   int traces = v.plot.tracesplotted;
   std::string note;
   if (traces != 240) note = "plotted " + std::to_string(traces) + " traces, expected 240";
   if (pf.boxes != boxes) note += (note.empty() ? "" : "; ") + std::string("message: ") + pf.lastbox;
   figure("next", next, "ms", note);
   figure("next_traces", traces / (next / 1000), "traces/s");
-
-  // The floor: clear a picture of the same size and copy the gather's bytes.
-  tarnell::Picture floorpic(pf.textEngine(), &pf);
-  floorpic.setWidth(v.picture1.width());
-  floorpic.setHeight(v.picture1.height());
-  std::vector<char> src = readAll(f.gather), dst(src.size());
-  double floor = timeMedian(15, [&] {
-    floorpic.clear();
-    std::memcpy(dst.data(), src.data(), src.size());
-    keep(dst.data());
-    keep(floorpic.bits());
-  });
   figure("next_floor", floor, "ms",
          std::to_string(v.picture1.width()) + "x" + std::to_string(v.picture1.height()) + " px, " +
              std::to_string(src.size() / 1024) + " KiB");
@@ -385,29 +403,32 @@ int64_t floorPread(const std::string& path, int k, int value) {
 void benchSearch(BenchPlatform& pf, const Files& f) {
   Viewer v(pf);
   v.picture1.setWidth(1024);
-  double search = -1;
   if (!openFile(pf, v, f.search)) {
     skipped("search", "ms", "the search file did not open");
-  } else {
-    tarnell::EditsearState d;
-    bool found = true;
-    long yields = pf.yields;
-    search = timeMedian(3, [&] {
-      v.plot.gatherpos = 0;
-      d = tarnell::EditsearState{};
-      tarnell::editsear_load(v, d);
-      d.Text2 = tarnell::inttext(f.searchword);
-      d.Text1 = tarnell::inttext(f.searchvalue);
-      tarnell::editsear_search(v, d);
-      found = found && d.Text3.find("found") != std::string::npos;
-    });
-    std::string note = std::to_string((pf.yields - yields) / 4) + " yields per search";
-    if (!found) note += "; not found: " + d.Text3;
-    figure("search", search, "ms", note);
-    tarnell::lclose(v.file.datafile);
+    skipped("search_floor", "ms", "the search file did not open");
+    return;
   }
+  tarnell::EditsearState d;
+  bool found = true;
   int64_t at = 0;
-  double floor = timeMedian(5, [&] { at = floorMmap(f.search, f.searchword, f.searchvalue); });
+  long yields = pf.yields;
+  const int runs = 5;
+  auto [search, floor] = timeAlternating(
+      runs,
+      [&] {
+        v.plot.gatherpos = 0;
+        d = tarnell::EditsearState{};
+        tarnell::editsear_load(v, d);
+        d.Text2 = tarnell::inttext(f.searchword);
+        d.Text1 = tarnell::inttext(f.searchvalue);
+        tarnell::editsear_search(v, d);
+        found = found && d.Text3.find("found") != std::string::npos;
+      },
+      [&] { at = floorMmap(f.search, f.searchword, f.searchvalue); });
+  tarnell::lclose(v.file.datafile);
+  std::string note = std::to_string((pf.yields - yields) / (runs + 1)) + " yields per search";
+  if (!found) note += "; not found: " + d.Text3;
+  figure("search", search, "ms", note);
   figure("search_floor", floor, "ms", at < 0 ? "value not found" : "");
   figure("search_pread", timeMedian(3, [&] { at = floorPread(f.search, f.searchword, f.searchvalue); }), "ms");
   ratio("search/search_floor", search, floor);
