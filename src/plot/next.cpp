@@ -150,7 +150,7 @@ bool geometry(PlotRun& run) {
 
 // After the timing lines, before the first trace: first column, file
 // position, rows per sample, columns that fit, overlap restart.
-void columns(PlotRun& run) {
+void columns(PlotRun& run, int64_t& pagestart) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
@@ -178,9 +178,14 @@ void columns(PlotRun& run) {
     return;
   }
 
-  if (s.scrolling == 1 && v.batch.batchflag && p.overlappos >= 0) {
+  // A batch page repeats the last traces of the page before from the position
+  // that page marked, but only when it lies beyond where that page began: a
+  // page that marked none (a gather end stepped over the marking column) or
+  // marked its own first trace would otherwise print the same page for ever.
+  if (s.scrolling == 1 && v.batch.batchflag && p.overlappos >= 0 && p.overlappos > pagestart) {
     p.tracecount = static_cast<int16_t>(-p.overlapslots);
     p.overlappos = llseek(v.file.datafile, p.overlappos, 0);
+    pagestart = p.overlappos;
   }
 }
 
@@ -307,7 +312,7 @@ void traceloop(PlotRun& run, bool atpanel) {
 
 // One page: from the picture's clearing to the closing label. True
 // when a batch asks for the next page.
-bool page(PlotRun& run) {
+bool page(PlotRun& run, int64_t& pagestart) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   DisplaySettings& s = v.settings;
@@ -338,7 +343,7 @@ bool page(PlotRun& run) {
     plotcaption(v);
     timinglines(run);
   }
-  if (!run.jump) columns(run);
+  if (!run.jump) columns(run, pagestart);
   // A jump to the panel-marker test before the traces still ends the plot
   // normally (the picture counts as full), never as the end of the file.
   p.readresult = 1;
@@ -420,7 +425,8 @@ void next(Viewer& v) {
   p.overlappos = -1;
   p.nextgatherpos = -1;
   PlotRun run(v);
-  while (page(run)) {
+  int64_t pagestart = -1;  // where the last repeating batch page began reading
+  while (page(run, pagestart)) {
   }
 }
 

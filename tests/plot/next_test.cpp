@@ -349,6 +349,38 @@ TEST_F(PlotTest, BatchPrintingSkipsTracesOutsideTheRangeAndEndsTheDocumentAtTheE
   EXPECT_EQ(v.fileinfo.label1, "2 Traces in gather. CDP # 2");
 }
 
+TEST_F(PlotTest, ABatchStripRepeatsTracesOnlyFromAPositionBeyondThePreviousPageStart) {
+  // Gathers of 11 in a scrolling display: with six columns a gather end can
+  // step over the column that marks where the next page's repeat begins; with
+  // one column every page marks its own first trace.
+  struct Case {
+    float spacing;
+    size_t pages;
+  };
+  // Pages from traces 1, 7, 13 (page 2 marked nothing), 19, 23, 29; or each
+  // trace once as marked and once more from the position it marked.
+  const Case cases[] = {{10, 6}, {70, 66}};
+  std::string bytes;
+  for (int g = 1; g <= 3; ++g)
+    for (int k = 1; k <= 11; ++k) bytes += tracebytes(cdptrace(g, k, std::vector<float>(10, 0.0f), k == 11));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    open(bytes);
+    v.picture1.setWidth(100);
+    v.settings.tracespacing = c.spacing;
+    v.settings.scrolling = 1;
+    v.settings.outdevice = 1;
+    v.batch.batchflag = true;
+    v.batch.batchfrom = 0;
+    v.batch.batchto = 32767;
+    next(v);
+    EXPECT_EQ(platform.memprinter.pages.size(), c.pages);
+    EXPECT_FALSE(v.batch.batchflag);
+    EXPECT_EQ(position(), 0);
+    lclose(v.file.datafile);
+  }
+}
+
 TEST_F(PlotTest, NoFileOpenPlotsNothing) {
   v.file.datafile = -1;
   next(v);
