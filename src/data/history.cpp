@@ -130,6 +130,13 @@ void opthist(Viewer& v) {
       setbusy(v, false);
       if (!v.batch.batchflag) return;
       fileprint(v);
+      if (!v.batch.batchflag) {
+        // The print could open no document and ended the batch: the history
+        // print ends with it, its file closed.
+        closehistory(v);
+        setcaption(v, "View History");
+        return;
+      }
       h.histopen = true;
       pagestart(v);
       continue;

@@ -109,6 +109,18 @@ TEST(History, AFileLongerThanAPageIsPagedWithTheCaptionChanging) {
   EXPECT_EQ(again.front().text, "line 1");
 }
 
+TEST(History, ABatchWhosePrintCannotOpenADocumentEndsAfterTheFirstPageWithTheFileClosed) {
+  HistoryFixture f(30, 150);
+  f.v.settings.outdevice = 1;
+  f.v.batch.batchflag = true;
+  f.p.memprinter.failstart = true;
+  auto p1 = f.page();
+  EXPECT_EQ(p1.size(), 14u);
+  EXPECT_FALSE(f.v.batch.batchflag);
+  EXPECT_FALSE(f.v.hist.histopen);
+  EXPECT_EQ(f.v.ui.opthistcaption, "View History");
+}
+
 TEST(History, AMissingFileShowsTheFileErrorThenAsksForAnotherName) {
   HistoryFixture f(-1, 400);
   f.writefile("other.his", historytext(2));
