@@ -381,9 +381,12 @@ bool page(PlotRun& run, int64_t& pagestart) {
 
   if (p.readresult == 0) {
     // The end of the file: the last page, the message, and back to the start.
-    if (v.batch.batchflag && p.tracecount != 0) fileprint(v);
+    // A batch is asked no question at its end, even when printing its last
+    // page ended the batch (no document could be opened).
+    const bool inbatch = v.batch.batchflag;
+    if (inbatch && p.tracecount != 0) fileprint(v);
     p.overlappos = -1;
-    if (!v.batch.batchflag) {
+    if (!inbatch) {
       v.msgtext = "End of file reached." + crlf + "Rewinding file";
       v.show(Buttons::OK, Icon::None, kAppTitle);
     }

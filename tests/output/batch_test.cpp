@@ -160,6 +160,19 @@ TEST_F(BatchRun, TheWholeFileIsPrintedFromItsStartWhateverThePositionBefore) {
   expectEnded();
 }
 
+TEST_F(BatchRun, ALastPageThatCannotBePrintedEndsTheBatchWithoutTheEndOfFileMessage) {
+  // One gather that the end of the file cuts short: its page is printed at the end.
+  std::string bytes;
+  for (int k = 1; k <= 3; ++k) bytes += test::tracebytes(test::cdptrace(1, k, std::vector<float>(10, 0.0f)));
+  open(bytes);
+  begin("0", "32767");
+  printer.failstart = true;  // e.g. the PDF file name was cancelled
+  runbatch(v);
+  EXPECT_TRUE(platform.boxes.empty()) << "a batch shows no end-of-file message";
+  EXPECT_FALSE(v.batch.batchflag);
+  EXPECT_TRUE(printer.pages.empty());
+}
+
 TEST_F(BatchRun, ABatchWhoseHistoryCannotBeOpenedEndsAsAtTheEndOfTheFile) {
   open(test::cdpgathers(3, 2, 10));
   v.file.histname = test::tempfolder() + "/no such history.txt";
