@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -202,12 +203,19 @@ void MainWindow::applyGeometry() {
   QPoint pos = this->pos();
   if (usable(g.top)) pos.setY(topixels(g.top, ty));
   if (usable(g.left)) pos.setX(topixels(g.left, tx));
-  move(pos);
   QSize size = this->size();
   // A size the window cannot take is skipped.
   if (usable(g.width) && g.width - frameAllowanceX() >= tx) size.setWidth(topixels(g.width - frameAllowanceX(), tx));
   if (usable(g.height) && g.height - frameAllowanceY() >= ty)
     size.setHeight(topixels(g.height - frameAllowanceY(), ty));
+  // As a desktop keeps windows: no larger than the screens, and on them, whatever
+  // a settings file written on another display says.
+  if (QScreen* s = screen()) {
+    const QRect desk = s->availableVirtualGeometry();
+    size = size.boundedTo(desk.size());
+    if (!desk.intersects(QRect(pos, size))) pos = desk.topLeft();
+  }
+  move(pos);
   resize(size);
 }
 

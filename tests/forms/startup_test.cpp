@@ -100,7 +100,7 @@ TEST(ExitAndRestart, TheNextStartFindsTheWindowAndSettingsWhereExitLeftThem) {
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, "Can not find Tarnell.INI file!\r\n");
     w.move(90, 60);
-    w.resize(1000, 760);
+    w.resize(700, 500);
     v.settings.ips = 7.5f;
     v.settings.backcolor = 0x00C0FFEE;
     EXPECT_THROW(w.cmdFileExit(), ProgramEnded);
@@ -111,7 +111,7 @@ TEST(ExitAndRestart, TheNextStartFindsTheWindowAndSettingsWhereExitLeftThem) {
   w.load("/opt/tarnell");
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_EQ(w.pos(), QPoint(90, 60));
-  EXPECT_EQ(w.size(), QSize(1000, 760));
+  EXPECT_EQ(w.size(), QSize(700, 500));
   EXPECT_EQ(v.settings.ips, 7.5f);
   EXPECT_EQ(v.settings.backcolor, 0x00C0FFEE);
   EXPECT_EQ(v.picture1.backColor(), 0x00C0FFEE);

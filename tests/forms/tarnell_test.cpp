@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, Picture1ShowsTheCoresRasterAndBeepsOnAPress) {
 }
 
 TEST_F(MainWindowTest, TheStoredGeometryComesBackAsItWasSaved) {
-  v.geometry = {1500, 3000, 15000, 12000};
+  v.geometry = {1500, 3000, 9000, 7500};
   w.applyGeometry();
   WindowGeometry before = v.geometry;
   v.geometry = {};
@@ -221,6 +222,18 @@ TEST_F(MainWindowTest, TheStoredGeometryComesBackAsItWasSaved) {
   EXPECT_EQ(v.geometry.left, before.left);
   EXPECT_EQ(v.geometry.width, before.width);
   EXPECT_EQ(v.geometry.height, before.height);
+}
+
+TEST_F(MainWindowTest, AStoredGeometryBeyondTheScreensIsBroughtOntoThem) {
+  const QRect desk = w.screen()->availableVirtualGeometry();
+  const double tx = w.twipsPerPixelX(), ty = w.twipsPerPixelY();
+  // Far right of and below the screens, and ten times their size.
+  v.geometry = {static_cast<float>((desk.bottom() + 500) * ty), static_cast<float>((desk.right() + 500) * tx),
+                static_cast<float>(desk.width() * 10 * tx), static_cast<float>(desk.height() * 10 * ty)};
+  w.applyGeometry();
+  EXPECT_EQ(w.pos(), desk.topLeft());
+  EXPECT_LE(w.width(), desk.width());
+  EXPECT_LE(w.height(), desk.height());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndKeepsTheWindowWhenTheSettingsStay) {
