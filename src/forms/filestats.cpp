@@ -63,11 +63,15 @@ FileStats::FileStats(Viewer& v, QWidget* parent) : QDialog(parent), v_(v) {
 void FileStats::refresh() {
   const FileInfoTexts& f = v_.fileinfo;
   Twips t{1440.0 / std::max(1, logicalDpiX()), 1440.0 / std::max(1, logicalDpiY())};
-  frame1_->setGeometry(t.px(120), t.py(120), t.px(3612), t.py(f.frameheight));
+  // The labels are placed for a frame whose line runs through the middle of
+  // its caption; this frame draws its line under the caption, so the labels
+  // and the frame's bottom move down by the difference to stay clear of it.
+  const int drop = std::max(0, frame1_->contentsRect().top() - frame1_->fontMetrics().height() / 2);
+  frame1_->setGeometry(t.px(120), t.py(120), t.px(3612), t.py(f.frameheight) + drop);
   auto place = [&](QLabel* l, const std::string& text, int top) {
     l->setText(qt::fromProgramText(text));
     l->adjustSize();  // grows with its text; the frame cuts it off at its edge
-    l->move(t.px(120), t.py(top));
+    l->move(t.px(120), t.py(top) + drop);
   };
   place(label3_, f.label3, f.label3top);
   place(label2_, f.label2, f.label2top);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/fileinfo.h"
 #include "forms/tarnell.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
@@ -61,8 +62,24 @@ TEST_F(FileStatsTest, TheWindowShowsTheTextsTheOpenAndThePlotKept) {
   EXPECT_EQ(label("Label2"), " 1000 Samples  2000 microsec/sample\n 48 Traces in gather. CDP #  101\n");
   EXPECT_EQ(label("Label4"), "\n No History File");
   auto* l2 = w.fileStats()->findChild<QLabel*>("Label2");
-  EXPECT_EQ(l2->y(), std::lround(500 / (1440.0 / w.fileStats()->logicalDpiY())));
+  auto* l3 = w.fileStats()->findChild<QLabel*>("Label3");
+  const double ty = 1440.0 / w.fileStats()->logicalDpiY();
+  EXPECT_EQ(l2->y() - l3->y(), std::lround(500 / ty) - std::lround(240 / ty));
   EXPECT_FALSE(l2->wordWrap());
+}
+
+TEST_F(FileStatsTest, TheLabelsLieUnderTheFramesLineAndInsideTheFrame) {
+  v.fileinfo.label3 = "/data/line 7.dat";
+  v.fileinfo.label2 = " 1000 Samples  2000 microsec/sample\r\nCDP Gather Data\r\n";
+  v.fileinfo.label1 = "48 Traces in gather. CDP #  101";
+  v.fileinfo.label4 = "\r\n No History File";
+  restack(v.fileinfo);
+  w.fileStats()->refresh();
+  auto* frame = w.fileStats()->findChild<QGroupBox*>("frame1");
+  EXPECT_GE(w.fileStats()->findChild<QLabel*>("Label3")->y(), frame->contentsRect().top()) << "the line crosses the path";
+  auto* l4 = w.fileStats()->findChild<QLabel*>("Label4");
+  EXPECT_LE(l4->geometry().bottom(), frame->contentsRect().bottom());
+  EXPECT_LE(frame->geometry().bottom(), w.fileStats()->findChild<QPushButton*>("OK")->y());
 }
 
 TEST_F(FileStatsTest, AfterAnOpenTheWindowDescribesTheFileAndItsFirstGather) {
