@@ -49,9 +49,14 @@ void mainload(Viewer& v, const std::string& exedir) {
 }
 
 void fileexit(Viewer& v) {
-  // Errors are ignored here: a start folder that is gone leaves the current one.
+  // Errors are ignored here: a start folder that is gone leaves the current
+  // one, and the settings file is then written there (without a start folder
+  // its name stands alone).
   std::error_code ec;
-  if (!v.inifile.startdir.empty()) std::filesystem::current_path(v.inifile.startdir, ec);
+  if (!v.inifile.startdir.empty()) {
+    std::filesystem::current_path(v.inifile.startdir, ec);
+    if (ec) v.inifile.startdir.clear();
+  }
   // The settings record whether the data file was open (its close can only
   // fail when it was not); the file itself is closed once the program really
   // ends, so an Exit that stays leaves it open for the next plot.
@@ -69,7 +74,9 @@ void fileexit(Viewer& v) {
   // a word the user could not leave the program at all.
   if (!messageshown) {
     std::string name = v.inifile.ininame.empty() ? std::string("Tarnell.ini") : v.inifile.ininame;
-    std::filesystem::path full = std::filesystem::path(v.inifile.startdir) / name;
+    std::filesystem::path folder = v.inifile.startdir;
+    if (folder.empty()) folder = std::filesystem::current_path(ec);
+    std::filesystem::path full = folder / name;
     v.msgtext = "The settings file " + full.string() + " could not be written";
     v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
     v.msgtext += crlf + "Exit without saving the settings?";

@@ -125,6 +125,14 @@ TEST_F(ExitTest, ExitWritesTheSettingsInTheStartFolderAndEnds) {
   EXPECT_TRUE(again.boxes.empty());
 }
 
+TEST_F(ExitTest, AStartFolderThatIsGoneLeavesTheSettingsInTheCurrentFolderAndEnds) {
+  fs::current_path(dir / "elsewhere");
+  v.inifile.startdir = (dir / "gone").string();
+  EXPECT_THROW(fileexit(v), ProgramEnded);
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_TRUE(fs::exists(dir / "elsewhere" / "Tarnell.ini"));
+}
+
 TEST_F(ExitTest, ADeniedSettingsFileOffersToExitWithoutSaving) {
   std::string denied = deniedfolder();
   if (denied.empty()) GTEST_SKIP() << "no folder denies writing here";
