@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,7 +61,9 @@ TEST(QtPlatform, MessageBoxesHaveTheExactButtonsIconsAndTitles) {
     M::StandardButtons seenbuttons;
     M::Icon seenicon = M::NoIcon;
     QString title, text;
+    Qt::TextFormat format = Qt::AutoText;
     whenModal<QMessageBox>([&](QMessageBox* m) {
+      format = m->textFormat();
       seenbuttons = m->standardButtons();
       seenicon = m->icon();
       title = m->windowTitle();
@@ -73,6 +76,7 @@ TEST(QtPlatform, MessageBoxesHaveTheExactButtonsIconsAndTitles) {
     EXPECT_EQ(seenicon, r.qticon);
     EXPECT_EQ(title, "Tarnell");
     EXPECT_EQ(text, QString::fromUtf8("first line\nsecond \u00E9"));
+    EXPECT_EQ(format, Qt::PlainText) << "a path with \"<\" would read as markup";
   }
   QString title;
   whenModal<QMessageBox>([&](QMessageBox* m) {
@@ -91,12 +95,22 @@ TEST(QtPlatform, TextsAreLatin1UnlessTheyAreUtf8Paths) {
 
 TEST(QtPlatform, InputBoxAnswersTheTextOrNothing) {
   qt::QtPlatform p;
-  whenModal<QDialog>([](QDialog* d) {
+  QString title, shown;
+  Qt::TextFormat format = Qt::AutoText;
+  whenModal<QDialog>([&](QDialog* d) {
+    title = d->windowTitle();
+    auto* label = d->findChild<QLabel*>();
+    shown = label->text();
+    format = label->textFormat();
     auto* edit = d->findChild<QLineEdit*>();
+    EXPECT_EQ(edit->text(), "1");
     edit->setText("42");
     d->accept();
   });
-  EXPECT_EQ(p.inputBox("Word?", "Search", "1"), std::optional<std::string>("42"));
+  EXPECT_EQ(p.inputBox("Unable to find <b>h.txt</b>", "Search", "1"), std::optional<std::string>("42"));
+  EXPECT_EQ(title, "Search");
+  EXPECT_EQ(shown, "Unable to find <b>h.txt</b>");
+  EXPECT_EQ(format, Qt::PlainText);
   whenModal<QDialog>([](QDialog* d) { d->reject(); });
   EXPECT_EQ(p.inputBox("Word?", "Search", "1"), std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -200,6 +201,8 @@ Answer QtPlatform::messageBox(const MessageBoxSpec& box) {
   ButtonSet set = buttonsOf(box.buttons);
   QString title = box.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(box.title);
   QMessageBox m(iconOf(box.icon), title, fromProgramText(box.text), set.buttons, owner_);
+  // Shown as written: a path or history line with "<" is no markup.
+  m.setTextFormat(Qt::PlainText);
   m.setDefaultButton(set.first);
   m.setObjectName(QStringLiteral("msgbox"));
   auto answer = static_cast<QMessageBox::StandardButton>(m.exec());
@@ -208,12 +211,14 @@ Answer QtPlatform::messageBox(const MessageBoxSpec& box) {
 
 std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaulttext) {
-  bool ok = false;
-  QString t = title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(title);
-  QString answer = QInputDialog::getText(owner_, t, fromProgramText(prompt), QLineEdit::Normal,
-                                         fromProgramText(defaulttext), &ok);
-  if (!ok) return std::nullopt;
-  return toProgramText(answer);
+  QInputDialog d(owner_);
+  d.setWindowTitle(title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(title));
+  d.setInputMode(QInputDialog::TextInput);
+  d.setLabelText(fromProgramText(prompt));
+  d.setTextValue(fromProgramText(defaulttext));
+  for (QLabel* l : d.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return toProgramText(d.textValue());
 }
 
 FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
