@@ -25,6 +25,22 @@ QString testname(const char* what) {
   return QStringLiteral("tarnell-test-%1-%2").arg(::getpid()).arg(QString::fromLatin1(what));
 }
 
+TEST(SingleInstance, TheNameLiesInTheUsersRuntimeFolderWhenThereIsOne) {
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QString runtime = QString::fromStdString(test::tempfolder());
+  qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  EXPECT_EQ(qt::instancename(), runtime + "/tarnell-instance");
+  {
+    qt::SingleInstance first;
+    EXPECT_TRUE(first.listen());
+    EXPECT_TRUE(qt::SingleInstance().otherRunning());
+  }
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(qt::instancename(), QStringLiteral("tarnell-%1").arg(::getuid()));
+  if (had) qputenv("XDG_RUNTIME_DIR", saved);
+}
+
 TEST(SingleInstance, TheFirstStartListensAndAsksNothing) {
   test::ScriptedPlatform platform;
   qt::SingleInstance first(testname("first"));

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -15,7 +17,13 @@ const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kTaken = QByteArrayLiteral("ok\n");
 }  // namespace
 
-QString instancename() { return QStringLiteral("tarnell-%1").arg(static_cast<qulonglong>(::getuid())); }
+QString instancename() {
+  // In the user's own runtime folder when there is one, where no other user can
+  // take the name first; else named for the user in the shared temporary folder.
+  const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime + QStringLiteral("/tarnell-instance");
+  return QStringLiteral("tarnell-%1").arg(static_cast<qulonglong>(::getuid()));
+}
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 

@@ -12,7 +12,8 @@ class QLocalServer;
 
 namespace tarnell::qt {
 
-// The socket name for the current user ("tarnell-" and the user id).
+// The socket for the current user: "tarnell-instance" in the user's runtime
+// folder ($XDG_RUNTIME_DIR), else "tarnell-" and the user id.
 QString instancename();
 
 class SingleInstance : public QObject {
