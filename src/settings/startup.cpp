@@ -67,21 +67,20 @@ void fileexit(Viewer& v) {
   };
 
   int failerrno = 0;
-  bool messageshown = false;
-  if (writesettings(v, &failerrno, &messageshown)) end();
+  if (writesettings(v, &failerrno)) end();
 
-  // The file routines leave some failures (permission denied) silent; without
-  // a word the user could not leave the program at all.
-  if (!messageshown) {
-    std::string name = v.inifile.ininame.empty() ? std::string("Tarnell.ini") : v.inifile.ininame;
-    std::filesystem::path folder = v.inifile.startdir;
-    if (folder.empty()) folder = std::filesystem::current_path(ec);
-    std::filesystem::path full = folder / name;
-    v.msgtext = "The settings file " + full.string() + " could not be written";
-    v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
-    v.msgtext += crlf + "Exit without saving the settings?";
-    if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) end();
-  }
+  // Without a way out the user could not leave the program at all while the
+  // settings cannot be written: the file routines leave some failures
+  // (permission denied) silent, and a read-only or full disk stays so however
+  // often their box is retried.
+  std::string name = v.inifile.ininame.empty() ? std::string("Tarnell.ini") : v.inifile.ininame;
+  std::filesystem::path folder = v.inifile.startdir;
+  if (folder.empty()) folder = std::filesystem::current_path(ec);
+  std::filesystem::path full = folder / name;
+  v.msgtext = "The settings file " + full.string() + " could not be written";
+  v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
+  v.msgtext += crlf + "Exit without saving the settings?";
+  if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) end();
 }
 
 }  // namespace tarnell

@@ -151,12 +151,19 @@ TEST_F(ExitTest, ADeniedSettingsFileOffersToExitWithoutSaving) {
   EXPECT_THROW(fileexit(v), ProgramEnded);
 }
 
-TEST_F(ExitTest, AFailureTheFileRoutinesReportedKeepsTheProgramRunningWithoutASecondBox) {
-  // A folder of the settings file's name cannot be opened for writing.
+TEST_F(ExitTest, AFailureTheFileRoutinesReportedIsFollowedByTheOfferToExitWithoutSaving) {
+  // A folder of the settings file's name cannot be opened for writing, however
+  // often the file routines' box is retried.
   fs::create_directories(dir / "Tarnell.ini");
+  platform.answers = {Answer::No, Answer::No};  // no retry; stay
   EXPECT_NO_THROW(fileexit(v));
-  ASSERT_EQ(platform.boxes.size(), 1u);
+  ASSERT_EQ(platform.boxes.size(), 2u);
   EXPECT_EQ(platform.boxes[0].title, "File Error");
+  EXPECT_EQ(platform.boxes[1].text, "The settings file " + (dir / "Tarnell.ini").string() +
+                                        " could not be written:\r\nIs a directory\r\n\r\nExit without saving the settings?");
+
+  platform.answers = {Answer::No, Answer::Yes};  // no retry; leave
+  EXPECT_THROW(fileexit(v), ProgramEnded);
 }
 
 TEST_F(ExitTest, AnExitThatStaysLeavesTheDataFileOpenAndTheNextExitClosesIt) {
