@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -280,6 +281,16 @@ void MainWindow::placePicture() {
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   resizeLayout();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* e) {
+  const QPoint d = e->angleDelta();
+  QScrollBar* bar = std::abs(d.x()) > std::abs(d.y()) ? hscroll1_ : vscroll1_;
+  if (!bar->isVisible() || !picture2_->geometry().contains(centralWidget()->mapFrom(this, e->position().toPoint()))) {
+    e->ignore();
+    return;
+  }
+  QCoreApplication::sendEvent(bar, e);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // The wheel over the picture scrolls it, up and down or (a sideways wheel) across.
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   QAction* entry(QMenu* menu, const char* name, const char* caption, void (MainWindow::*handler)());

@@ -1,6 +1,8 @@
 #include "forms/tarnell.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -190,6 +192,26 @@ TEST_F(MainWindowTest, TheScrollBarsMoveTheImageInsideTheViewport) {
   v.ui.vscrollmax = 60;
   v.hooks->pictureChanged();
   EXPECT_EQ(w.picture1()->pos().y(), -60);
+}
+
+TEST_F(MainWindowTest, TheWheelOverThePictureScrollsIt) {
+  v.picture1.setHeight(3000);
+  v.settings.scrolling = 1;
+  w.resize(900, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  // As it reaches the window from the picture, which passes it on.
+  auto wheel = [&](QPoint delta) {
+    const QPointF at = w.mapFromGlobal(w.picture2()->mapToGlobal(QPointF(30, 30)));
+    QWheelEvent e(at, w.mapToGlobal(at), {}, delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &e);
+  };
+  wheel({0, -120});  // one notch towards the user: down the picture
+  EXPECT_GT(v.ui.vscrollvalue, 0);
+  EXPECT_EQ(w.picture1()->pos().y(), -v.ui.vscrollvalue);
+  wheel({-120, 0});  // a sideways notch: across
+  EXPECT_GT(v.ui.hscrollvalue, 0);
+  EXPECT_EQ(w.picture1()->pos().x(), -v.ui.hscrollvalue);
 }
 
 TEST_F(MainWindowTest, Picture1ShowsTheCoresRasterAndBeepsOnAPress) {
