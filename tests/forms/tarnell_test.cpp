@@ -30,6 +30,14 @@ struct MainWindowTest : ::testing::Test {
   forms::MainWindow w{v};
 
   QAction* action(const char* name) { return w.findChild<QAction*>(name); }
+  // The window shown with a tall picture and both scroll bars.
+  bool showscrollable() {
+    v.picture1.setHeight(3000);
+    v.settings.scrolling = 1;
+    w.resize(900, 700);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+  }
   // File > Open on a synthetic file of CDP gathers, answered by the dialog double.
   std::string opendemo(synth::Kind kind = synth::Kind::Cdp) {
     std::string dir = test::tempfolder();
@@ -169,11 +177,7 @@ TEST_F(MainWindowTest, TheLayoutRuleRunsOnEveryResize) {
 }
 
 TEST_F(MainWindowTest, TheScrollBarsMoveTheImageInsideTheViewport) {
-  v.picture1.setHeight(3000);
-  v.settings.scrolling = 1;
-  w.resize(900, 700);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(showscrollable());
   EXPECT_EQ(w.vscroll1()->singleStep(), 5);
   EXPECT_EQ(w.vscroll1()->pageStep(), 20);
   EXPECT_EQ(w.hscroll1()->singleStep(), 10);
@@ -195,11 +199,7 @@ TEST_F(MainWindowTest, TheScrollBarsMoveTheImageInsideTheViewport) {
 }
 
 TEST_F(MainWindowTest, TheWheelOverThePictureScrollsIt) {
-  v.picture1.setHeight(3000);
-  v.settings.scrolling = 1;
-  w.resize(900, 700);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(showscrollable());
   // As it reaches the window from the picture, which passes it on.
   auto wheel = [&](QPoint delta) {
     const QPointF at = w.mapFromGlobal(w.picture2()->mapToGlobal(QPointF(30, 30)));
