@@ -1,6 +1,9 @@
 #include "library/lowfile.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,12 +11,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tarnell {
 namespace {
 
 constexpr int64_t kBufferBytes = 64 * 1024;
+constexpr int64_t kWindowBytes = 64 << 20;  // a mapped window of a regular file
 
 struct Handle {
   int fd = -1;
@@ -21,7 +26,58 @@ struct Handle {
   int64_t bufstart = 0;   // file offset of buf[0]
   int64_t buflen = 0;     // valid bytes in buf
   std::vector<unsigned char> buf;
+  // A regular file is read through a read-only window mapped on it.
+  bool mappable = false;
+  int64_t size = 0;                     // the file's size when last asked
+  const unsigned char* win = nullptr;   // the window, or null
+  int64_t winstart = 0, winlen = 0;
+  int64_t nextwin = 128 << 10;
+  ~Handle() { unmap(); }
+  void unmap() {
+    if (win) ::munmap(const_cast<unsigned char*>(win), static_cast<size_t>(winlen));
+    win = nullptr;
+    winlen = 0;
+  }
 };
+
+// A bus error in a guarded copy (the file shrank under its mapped window)
+// ends the copy instead of the program; any other goes where it went before.
+thread_local sigjmp_buf* volatile guardjump = nullptr;  // volatile: the handler reads it
+struct sigaction previousbus {};
+
+void onbus(int sig, siginfo_t* info, void* context) {
+  if (guardjump) siglongjmp(*guardjump, 1);
+  if (previousbus.sa_flags & SA_SIGINFO) {
+    if (previousbus.sa_sigaction) previousbus.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (previousbus.sa_handler != SIG_DFL && previousbus.sa_handler != SIG_IGN) {
+    previousbus.sa_handler(sig);
+    return;
+  }
+  ::sigaction(SIGBUS, &previousbus, nullptr);  // the fault repeats and ends the program as it would have
+}
+
+// Copies n bytes from the mapped window; false when the file shrank under it.
+bool guardedcopy(unsigned char* out, const unsigned char* from, size_t n) {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = onbus;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;  // not blocked while handled: the jump out needs no mask restored
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGBUS, &sa, &previousbus);
+  });
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0)) {
+    guardjump = nullptr;
+    return false;
+  }
+  guardjump = &here;
+  std::memcpy(out, from, n);
+  guardjump = nullptr;
+  return true;
+}
 
 struct Table {
   std::vector<std::unique_ptr<Handle>> slots;  // handle n lives in slots[n-1]
@@ -79,6 +135,8 @@ int32_t lopen(const std::string& path, int32_t) {
   auto h = std::make_unique<Handle>();
   h->fd = fd;
   h->buf.resize(kBufferBytes);
+  h->mappable = S_ISREG(st.st_mode);
+  h->size = st.st_size;
   auto& slots = table().slots;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) {
@@ -122,11 +180,70 @@ int64_t llseek(int32_t handle, int64_t offset, int origin) {
   return target;
 }
 
+namespace {
+
+// Asks the file its size again (it may have grown or shrunk).
+void resize(Handle& h) {
+  struct stat st;
+  if (::fstat(h.fd, &st) == 0) h.size = st.st_size;
+}
+
+// Maps the window that holds position at; false when no map can be made.
+bool mapwindow(Handle& h, int64_t at) {
+  h.unmap();
+  // Windows grow while the reading goes on (a plot reads a little, a search
+  // all): from 256 KiB, each twice the last, up to 64 MiB.
+  h.nextwin = std::min(kWindowBytes, h.nextwin * 2);
+  const int64_t start = at - at % 65536;
+  const int64_t len = std::min(h.nextwin, h.size - start);
+  if (len <= 0) return false;
+  void* p = ::mmap(nullptr, static_cast<size_t>(len), PROT_READ, MAP_SHARED, h.fd, start);
+  if (p == MAP_FAILED) return false;
+  h.win = static_cast<const unsigned char*>(p);
+  h.winstart = start;
+  h.winlen = len;
+  return true;
+}
+
+// lread through the mapped window: bytes read, or -1 when the file cannot be
+// mapped (the caller then reads it through the buffer).
+int64_t mappedread(Handle& h, unsigned char* out, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t at = h.pos;
+    if (at >= h.size) {
+      resize(h);
+      if (h.size == 0) return done > 0 ? done : -1;  // no size to map by (as in /proc): read it
+      if (at >= h.size) break;                       // the end of the file
+    }
+    if (!(h.win && at >= h.winstart && at < h.winstart + h.winlen) && !mapwindow(h, at))
+      return done > 0 ? done : -1;
+    const int64_t n = std::min({count - done, h.winstart + h.winlen - at, h.size - at});
+    if (!guardedcopy(out + done, h.win + (at - h.winstart), static_cast<size_t>(n))) {
+      // The file shrank: what is gone reads as the end of the file.
+      h.unmap();
+      resize(h);
+      h.size = std::min(h.size, at);
+      break;
+    }
+    done += n;
+    h.pos += n;
+  }
+  return done;
+}
+
+}  // namespace
+
 int64_t lread(int32_t handle, void* buffer, int64_t count) {
   Handle* h = find(handle);
   if (!h) return fail(EBADF);
   if (count < 0) return fail(EINVAL);
   auto* out = static_cast<unsigned char*>(buffer);
+  if (h->mappable) {
+    const int64_t r = mappedread(*h, out, count);
+    if (r >= 0) return r;
+    h->mappable = false;
+  }
   int64_t done = 0;
   while (done < count) {
     const int64_t at = h->pos;

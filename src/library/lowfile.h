@@ -1,14 +1,18 @@
 // Low-level file handles: open, seek, read, close by handle number.
 //
 // A handle is a small positive number (never 0) naming a file opened
-// read-only, with its own 64 KiB read buffer, so that reading header after
-// header, or a header-only scan that seeks forward past each sample block,
-// costs a memory copy per read and not a system call: a seek only moves the
-// handle's position, and a read is served from the buffer when the position
-// lies in it. Reads go through pread, never a memory map, so a file that
-// shrinks while it is open simply reads as its end (bytes already in the
-// buffer are served until the position leaves it; a backward seek drops the
-// buffer, so re-reading a position always asks the file again).
+// read-only. A regular file is read through a read-only map of a window of
+// it (the windows grow from 256 KiB to 64 MiB as the reading goes on), so a
+// header-only scan that seeks forward past each sample block costs a memory
+// copy of each header: neither a system call nor a copy of the samples it
+// skips. A seek only moves the handle's position. Files that cannot be mapped
+// are read through a 64 KiB buffer with pread instead.
+//
+// A file that shrinks while it is open reads as its end: a copy from the map
+// that meets a page the file no longer has (the system's bus error) ends the
+// read there instead of the program, and the page that holds the new end
+// reads as zeros past it. (Through the buffer, bytes already in it are served
+// until the position leaves it; a backward seek drops the buffer.)
 //
 // Failures come back as -1 (open, seek, close, a read on a bad handle), and
 // lasterror() tells the POSIX errno of the last failure (EBADF for a handle
