@@ -33,7 +33,8 @@ std::vector<QString> splitlines(const std::string& text) {
 std::string fontkey(const FontSpec& f) {
   std::string k = f.name;
   k += '\x01';
-  k += std::to_string(f.size);
+  // The size's own bytes: exact, and no number formatting on every text drawn.
+  k.append(reinterpret_cast<const char*>(&f.size), sizeof f.size);
   k += f.bold ? 'b' : '-';
   k += f.italic ? 'i' : '-';
   k += f.underline ? 'u' : '-';
