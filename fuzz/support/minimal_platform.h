@@ -64,7 +64,7 @@ class MinimalPlatform : public Platform {
   std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  FileDialogResult openFileDialog(const FileDialogSpec& spec) override;
+  FileDialogResult openFileDialog(const FileDialogSpec& request) override;
   FileDialogResult saveFileDialog(const FileDialogSpec&) override { return FileDialogResult{true}; }
   ColorDialogResult colorDialog(const std::string&, int32_t) override { return ColorDialogResult{true}; }
   FontDialogResult fontDialog(const std::string&, const FontSpec&, int32_t) override {

@@ -132,13 +132,13 @@ void fileopen(Viewer& v) {
   auto& h = b.trhead;
 
   // 1-3. The open dialog.
-  FileDialogSpec spec;
-  spec.initialdir = f.lastdir;
-  spec.filter = kOpenFilter;
-  spec.filterindex = 1;
-  spec.title = "Tarnell File OPEN";
-  spec.defaultext = "dat";
-  FileDialogResult chosen = v.platform.openFileDialog(spec);
+  FileDialogSpec request;
+  request.initialdir = f.lastdir;
+  request.filter = kOpenFilter;
+  request.filterindex = 1;
+  request.title = "Tarnell File OPEN";
+  request.defaultext = "dat";
+  FileDialogResult chosen = v.platform.openFileDialog(request);
   if (chosen.cancelled) return;
   if (chosen.error != 0) {
     v.msgtext = "Unexpected error" + crlf + chosen.errortext;

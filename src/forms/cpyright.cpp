@@ -71,8 +71,8 @@ class SplashPicture : public QWidget {
 
     // The heading, then the disclaimer, each block followed by a line end.
     int y = 0;
-    auto block = [&](const char* const* lines, size_t n, const FontSpec& spec) {
-      QFont f = qt::toQFont(spec);
+    auto block = [&](const char* const* lines, size_t n, const FontSpec& request) {
+      QFont f = qt::toQFont(request);
       p.setFont(f);
       QFontMetrics m(f, this);
       for (size_t i = 0; i < n; ++i) {

@@ -7,13 +7,13 @@
 #include <QtMath>
 
 #include "forms/forms.h"
+#include "forms/twips.h"
 #include "plot/next.h"
 #include "viewer.h"
 
 namespace tarnell::forms {
 
 namespace {
-constexpr int kTwipsPerInch = 1440;
 constexpr int kClientWidth = 5460;
 constexpr int kClientHeight = 3192;
 // How often a running search's status reaches the screen.
@@ -70,8 +70,8 @@ EditsearForm::EditsearForm(Viewer& v, EditsearState& d, QWidget* parent) : QDial
   text1_->setFocus();
 }
 
-int EditsearForm::twipsx(int twips) const { return qRound(twips * logicalDpiX() / double(kTwipsPerInch)); }
-int EditsearForm::twipsy(int twips) const { return qRound(twips * logicalDpiY() / double(kTwipsPerInch)); }
+int EditsearForm::twipsx(int twips) const { return twipstopixelsx(*this, twips); }
+int EditsearForm::twipsy(int twips) const { return twipstopixelsy(*this, twips); }
 
 QLineEdit* EditsearForm::textbox(const char* name, std::string EditsearState::*box, int left, int top, int width,
                                  int height, const char* tooltip) {

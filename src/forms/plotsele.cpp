@@ -12,12 +12,12 @@
 #include <QtMath>
 
 #include "forms/forms.h"
+#include "forms/twips.h"
 #include "viewer.h"
 
 namespace tarnell::forms {
 
 namespace {
-constexpr int kTwipsPerInch = 1440;
 // The client area below the menu bar, in twips.
 constexpr int kClientWidth = 5784;
 constexpr int kClientHeight = 5364;
@@ -122,8 +122,8 @@ PlotseleForm::PlotseleForm(Viewer& v, QWidget* parent) : QDialog(parent), v_(v) 
   refresh();
 }
 
-int PlotseleForm::twipsx(int twips) const { return qRound(twips * logicalDpiX() / double(kTwipsPerInch)); }
-int PlotseleForm::twipsy(int twips) const { return qRound(twips * logicalDpiY() / double(kTwipsPerInch)); }
+int PlotseleForm::twipsx(int twips) const { return twipstopixelsx(*this, twips); }
+int PlotseleForm::twipsy(int twips) const { return twipstopixelsy(*this, twips); }
 
 QWidget* PlotseleForm::place(QWidget* w, const char* name, int left, int top, int width, int height) {
   w->setObjectName(name);

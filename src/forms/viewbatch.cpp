@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include "forms/forms.h"
+#include "forms/twips.h"
 #include "output/batch.h"
 #include "viewer.h"
 
 namespace tarnell::forms {
 
 namespace {
-constexpr int kTwipsPerInch = 1440;
 // The client area, in twips: room for the controls and a margin of 120.
 constexpr int kClientWidth = 3852;
 constexpr int kClientHeight = 4212;
@@ -66,8 +66,8 @@ ViewbatchForm::ViewbatchForm(Viewer& v, QWidget* parent) : QDialog(parent), v_(v
   }
 }
 
-int ViewbatchForm::twipsx(int twips) const { return qRound(twips * logicalDpiX() / double(kTwipsPerInch)); }
-int ViewbatchForm::twipsy(int twips) const { return qRound(twips * logicalDpiY() / double(kTwipsPerInch)); }
+int ViewbatchForm::twipsx(int twips) const { return twipstopixelsx(*this, twips); }
+int ViewbatchForm::twipsy(int twips) const { return twipstopixelsy(*this, twips); }
 
 void ViewbatchForm::command1(int index) {
   BatchForm form;

@@ -123,12 +123,12 @@ void filesavebmp(Viewer& v) {
     v.show(Buttons::OK, Icon::Exclamation, "Tarnell BMP Save Error");
     return;
   }
-  FileDialogSpec spec;
-  spec.filter = "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*";
-  spec.filterindex = 1;
-  spec.title = "Tarnell BMP File SAVE";
-  spec.defaultext = "bmp";
-  FileDialogResult r = v.platform.saveFileDialog(spec);
+  FileDialogSpec request;
+  request.filter = "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*";
+  request.filterindex = 1;
+  request.title = "Tarnell BMP File SAVE";
+  request.defaultext = "bmp";
+  FileDialogResult r = v.platform.saveFileDialog(request);
   if (r.cancelled) return;
   if (r.error != 0) {
     v.msgtext = "Unexpected error" + crlf + r.errortext;

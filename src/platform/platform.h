@@ -152,8 +152,8 @@ class Platform {
   // An input box: the answer, or nothing when cancelled.
   virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                               const std::string& defaulttext) = 0;
-  virtual FileDialogResult openFileDialog(const FileDialogSpec& spec) = 0;
-  virtual FileDialogResult saveFileDialog(const FileDialogSpec& spec) = 0;
+  virtual FileDialogResult openFileDialog(const FileDialogSpec& request) = 0;
+  virtual FileDialogResult saveFileDialog(const FileDialogSpec& request) = 0;
   virtual ColorDialogResult colorDialog(const std::string& title, int32_t color) = 0;
   virtual FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) = 0;
 

@@ -145,11 +145,11 @@ TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
   fs::path dir = fs::canonical(test::tempfolder());
   fs::path home = fs::current_path();
   qt::QtPlatform p;
-  FileDialogSpec spec;
-  spec.initialdir = dir.string();
-  spec.filter = "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*";
-  spec.title = "Tarnell BMP File SAVE";
-  spec.defaultext = "bmp";
+  FileDialogSpec request;
+  request.initialdir = dir.string();
+  request.filter = "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*";
+  request.title = "Tarnell BMP File SAVE";
+  request.defaultext = "bmp";
   QString title, filter;
   whenModal<QFileDialog>([&](QFileDialog* d) {
     title = d->windowTitle();
@@ -157,7 +157,7 @@ TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
     d->selectFile("shot");
     QMetaObject::invokeMethod(d, "accept");
   });
-  FileDialogResult r = p.saveFileDialog(spec);
+  FileDialogResult r = p.saveFileDialog(request);
   EXPECT_FALSE(r.cancelled);
   EXPECT_EQ(title, "Tarnell BMP File SAVE");
   EXPECT_EQ(filter, "BitMaps (*.bmp)");
@@ -166,7 +166,7 @@ TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
   EXPECT_EQ(fs::current_path(), dir);
 
   whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  EXPECT_TRUE(p.saveFileDialog(spec).cancelled);
+  EXPECT_TRUE(p.saveFileDialog(request).cancelled);
   fs::current_path(home);
 }
 

@@ -126,11 +126,11 @@ TEST_F(BmpTest, SaveBmpWritesTheUpperCaseNameInTheChosenFolder) {
   platform.savedialogs.push_back(answer);
   filesavebmp(v);
   ASSERT_EQ(platform.savedialogspecs.size(), 1u);
-  const FileDialogSpec& spec = platform.savedialogspecs[0];
-  EXPECT_EQ(spec.filter, "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*");
-  EXPECT_EQ(spec.filterindex, 1);
-  EXPECT_EQ(spec.title, "Tarnell BMP File SAVE");
-  EXPECT_EQ(spec.defaultext, "bmp");
+  const FileDialogSpec& request = platform.savedialogspecs[0];
+  EXPECT_EQ(request.filter, "BitMaps (*.bmp)|*.bmp|All Files (*.*)|*.*");
+  EXPECT_EQ(request.filterindex, 1);
+  EXPECT_EQ(request.title, "Tarnell BMP File SAVE");
+  EXPECT_EQ(request.defaultext, "bmp");
   EXPECT_TRUE(fs::exists(dir / "Mixed Case" / "GATHER 7.BMP"));
   EXPECT_TRUE(platform.boxes.empty());
 }

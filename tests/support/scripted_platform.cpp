@@ -135,16 +135,16 @@ std::optional<std::string> ScriptedPlatform::inputBox(const std::string& prompt,
   return a;
 }
 
-FileDialogResult ScriptedPlatform::openFileDialog(const FileDialogSpec& spec) {
-  opendialogspecs.push_back(spec);
+FileDialogResult ScriptedPlatform::openFileDialog(const FileDialogSpec& request) {
+  opendialogspecs.push_back(request);
   if (opendialogs.empty()) return FileDialogResult{true};
   auto r = opendialogs.front();
   opendialogs.pop_front();
   return r;
 }
 
-FileDialogResult ScriptedPlatform::saveFileDialog(const FileDialogSpec& spec) {
-  savedialogspecs.push_back(spec);
+FileDialogResult ScriptedPlatform::saveFileDialog(const FileDialogSpec& request) {
+  savedialogspecs.push_back(request);
   if (savedialogs.empty()) return FileDialogResult{true};
   auto r = savedialogs.front();
   savedialogs.pop_front();

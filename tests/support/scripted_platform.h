@@ -118,8 +118,8 @@ class ScriptedPlatform : public Platform {
   Answer messageBox(const MessageBoxSpec& box) override;
   std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaulttext) override;
-  FileDialogResult openFileDialog(const FileDialogSpec& spec) override;
-  FileDialogResult saveFileDialog(const FileDialogSpec& spec) override;
+  FileDialogResult openFileDialog(const FileDialogSpec& request) override;
+  FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
   ColorDialogResult colorDialog(const std::string& title, int32_t color) override;
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
   DeviceMetrics screenMetrics() override { return screen; }

@@ -221,26 +221,26 @@ std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const
   return toProgramText(d.textValue());
 }
 
-FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
+FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save) {
   FileDialogResult r;
-  QString dir = spec.initialdir.empty() ? lastdir_ : fromPath(spec.initialdir);
-  QString file = spec.filename.empty() ? lastfile_ : fromPath(spec.filename);
+  QString dir = request.initialdir.empty() ? lastdir_ : fromPath(request.initialdir);
+  QString file = request.filename.empty() ? lastfile_ : fromPath(request.filename);
   QString chosen;
   if (!save && !presetopen_.empty()) {
     chosen = QFileInfo(fromPath(presetopen_)).absoluteFilePath();
     presetopen_.clear();
   } else {
-    QFileDialog d(owner_, spec.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(spec.title));
+    QFileDialog d(owner_, request.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(request.title));
     d.setObjectName(QStringLiteral("filelog"));
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The commands ask before a file is overwritten.
     if (save) d.setOption(QFileDialog::DontConfirmOverwrite);
-    QStringList filters = nameFilters(spec.filter);
+    QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty()) {
       d.setNameFilters(filters);
-      int index = std::clamp(spec.filterindex, 1, static_cast<int>(filters.size())) - 1;
+      int index = std::clamp(request.filterindex, 1, static_cast<int>(filters.size())) - 1;
       d.selectNameFilter(filters[index]);
     }
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) d.setDirectory(dir);
@@ -256,9 +256,9 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
   QFileInfo info(chosen);
   QString own = info.fileName();
   while (own.endsWith(QLatin1Char(' '))) own.chop(1);
-  if (!spec.defaultext.empty() && !own.trimmed().isEmpty() && !own.contains(QLatin1Char('.')) &&
+  if (!request.defaultext.empty() && !own.trimmed().isEmpty() && !own.contains(QLatin1Char('.')) &&
       (save || !info.exists()))
-    chosen = info.absolutePath() + QLatin1Char('/') + own + QLatin1Char('.') + fromProgramText(spec.defaultext);
+    chosen = info.absolutePath() + QLatin1Char('/') + own + QLatin1Char('.') + fromProgramText(request.defaultext);
   info = QFileInfo(chosen);
   r.path = toPath(info.absoluteFilePath());
   r.currentdir = toPath(info.absolutePath());
@@ -268,9 +268,9 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& spec, bool save) {
   return r;
 }
 
-FileDialogResult QtPlatform::openFileDialog(const FileDialogSpec& spec) { return fileDialog(spec, false); }
+FileDialogResult QtPlatform::openFileDialog(const FileDialogSpec& request) { return fileDialog(request, false); }
 
-FileDialogResult QtPlatform::saveFileDialog(const FileDialogSpec& spec) { return fileDialog(spec, true); }
+FileDialogResult QtPlatform::saveFileDialog(const FileDialogSpec& request) { return fileDialog(request, true); }
 
 ColorDialogResult QtPlatform::colorDialog(const std::string& title, int32_t color) {
   ColorDialogResult r;

@@ -62,8 +62,8 @@ class QtPlatform : public Platform {
   Answer messageBox(const MessageBoxSpec& box) override;
   std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaulttext) override;
-  FileDialogResult openFileDialog(const FileDialogSpec& spec) override;
-  FileDialogResult saveFileDialog(const FileDialogSpec& spec) override;
+  FileDialogResult openFileDialog(const FileDialogSpec& request) override;
+  FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
   ColorDialogResult colorDialog(const std::string& title, int32_t color) override;
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
 
@@ -86,7 +86,7 @@ class QtPlatform : public Platform {
   [[noreturn]] void endProgram(int code) override;
 
  private:
-  FileDialogResult fileDialog(const FileDialogSpec& spec, bool save);
+  FileDialogResult fileDialog(const FileDialogSpec& request, bool save);
 
   QPointer<QWidget> owner_;
   std::unique_ptr<QtTextEngine> text_;

@@ -85,33 +85,33 @@ QString QtTextEngine::family(const std::string& name) {
   return QStringLiteral("DejaVu Sans");
 }
 
-QFont QtTextEngine::qfont(const FontSpec& spec, double dpi) {
-  QFont f(family(spec.name));
+QFont QtTextEngine::qfont(const FontSpec& request, double dpi) {
+  QFont f(family(request.name));
   f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * dpi / 72.0))));
-  f.setBold(spec.bold);
-  f.setItalic(spec.italic);
-  f.setUnderline(spec.underline);
-  f.setStrikeOut(spec.strikeout);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(request.size * dpi / 72.0))));
+  f.setBold(request.bold);
+  f.setItalic(request.italic);
+  f.setUnderline(request.underline);
+  f.setStrikeOut(request.strikeout);
   return f;
 }
 
-QtTextEngine::Font& QtTextEngine::font(const FontSpec& spec) {
-  std::string key = fontkey(spec);
+QtTextEngine::Font& QtTextEngine::font(const FontSpec& request) {
+  std::string key = fontkey(request);
   auto it = fonts_.find(key);
-  if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(qfont(spec, dpi_))).first;
+  if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(qfont(request, dpi_))).first;
   return *it->second;
 }
 
-int QtTextEngine::textWidth(const FontSpec& spec, const std::string& text) {
-  Font& f = font(spec);
+int QtTextEngine::textWidth(const FontSpec& request, const std::string& text) {
+  Font& f = font(request);
   int w = 0;
   for (const QString& line : splitlines(text)) w = std::max(w, f.metrics.horizontalAdvance(line));
   return w;
 }
 
-int QtTextEngine::textHeight(const FontSpec& spec, const std::string& text) {
-  Font& f = font(spec);
+int QtTextEngine::textHeight(const FontSpec& request, const std::string& text) {
+  Font& f = font(request);
   return f.metrics.lineSpacing() * static_cast<int>(splitlines(text).size());
 }
 
@@ -143,18 +143,18 @@ const QtTextEngine::Rendered& QtTextEngine::rendered(const FontSpec&, Font& f, c
   return texts_.emplace(key, std::move(r)).first->second;
 }
 
-void QtTextEngine::drawText(DeviceContext& dc, const FontSpec& spec, int x, int y, const std::string& text,
+void QtTextEngine::drawText(DeviceContext& dc, const FontSpec& request, int x, int y, const std::string& text,
                             uint32_t rgb) {
   if (!dc.bits || dc.width <= 0 || dc.height <= 0) return;
-  Font& f = font(spec);
-  std::string base = fontkey(spec);
+  Font& f = font(request);
+  std::string base = fontkey(request);
   base += '\x02';
   base += std::to_string(rgb);
   base += '\x02';
   int liney = y;
   for (const QString& line : splitlines(text)) {
     if (!line.isEmpty()) {
-      const Rendered& r = rendered(spec, f, base + line.toLatin1().toStdString(), line, rgb);
+      const Rendered& r = rendered(request, f, base + line.toLatin1().toStdString(), line, rgb);
       int x0 = x + r.dx, y0 = liney + r.dy;
       int w = r.image.width(), h = r.image.height();
       int sx0 = std::max(0, -x0), sy0 = std::max(0, -y0);

@@ -61,8 +61,8 @@ class QtTextEngine : public TextEngine {
     int dx = 0, dy = 0;
   };
 
-  Font& font(const FontSpec& spec);
-  const Rendered& rendered(const FontSpec& spec, Font& f, const std::string& key, const QString& line,
+  Font& font(const FontSpec& request);
+  const Rendered& rendered(const FontSpec& request, Font& f, const std::string& key, const QString& line,
                            uint32_t rgb);
 
   double dpi_;
