@@ -44,6 +44,12 @@ struct Viewer {
   Picture picture1;
   std::string helpfile;          // the help manual's path
 
+  // The hourglass pointer on or off, as the windows and the core both know it.
+  void setbusy(bool on) {
+    ui.busy = on;
+    platform.setBusy(on);
+  }
+
   // Shows msgtext (or the given box) through the platform.
   Answer show(Buttons b, Icon i, const std::string& title) {
     return platform.messageBox({msgtext, b, i, title});

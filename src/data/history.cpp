@@ -15,11 +15,6 @@ namespace tarnell {
 
 namespace {
 
-void setbusy(Viewer& v, bool on) {
-  v.ui.busy = on;
-  v.platform.setBusy(on);
-}
-
 void setcaption(Viewer& v, const char* caption) {
   v.ui.opthistcaption = caption;
   if (v.hooks) v.hooks->commandsChanged();
@@ -95,7 +90,7 @@ void opthist(Viewer& v) {
   h.longestline.clear();
 
   for (;;) {
-    setbusy(v, true);
+    v.setbusy(true);
     pic.setForeColor(v.settings.fontcolor);
     // One column, top to bottom.
     while (!rteof(v, h.histfilenum)) {
@@ -117,7 +112,7 @@ void opthist(Viewer& v) {
       h.histfilenum = 0;
       setcaption(v, "View History");
       if (v.batch.batchflag) endbatch(v);
-      setbusy(v, false);
+      v.setbusy(false);
       return;
     }
 
@@ -127,7 +122,7 @@ void opthist(Viewer& v) {
     if (!(h.x + w + 10 < pic.width())) {
       // The page is full.
       setcaption(v, "View More History");
-      setbusy(v, false);
+      v.setbusy(false);
       if (!v.batch.batchflag) return;
       fileprint(v);
       if (!v.batch.batchflag) {

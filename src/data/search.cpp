@@ -10,11 +10,6 @@ namespace tarnell {
 
 namespace {
 
-void setbusy(Viewer& v, bool on) {
-  v.ui.busy = on;
-  v.platform.setBusy(on);
-}
-
 SearchEnd refuse(Viewer& v, const char* text) {
   v.msgtext = text;
   v.show(Buttons::OK, Icon::Critical, "Tarnell Search Error");
@@ -41,7 +36,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   if (!(wordnumber >= 1 && wordnumber <= 120)) return refuse(v, "Header index value out of range. 0<x<121");
   if (!(value > 0 && value < 32768)) return refuse(v, "Search value out of range. 0<x<32768");
 
-  setbusy(v, true);
+  v.setbusy(true);
   d.stopflag = false;
   d.Text3 = "Searching..";
 
@@ -62,7 +57,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
       llseek(f.datafile, p, 0);
       v.plot.gatherpos = p;
       d.Text3 = "Record " + inttext(b.trhead[k]) + " found!";
-      setbusy(v, false);
+      v.setbusy(false);
       d.visible = false;
       return SearchEnd::Hit;
     }
@@ -70,11 +65,11 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
     p = llseek(f.datafile, p + kHeaderBytes + static_cast<int64_t>(b.tracebytes), 0);
     v.platform.yield();
     if (d.unloaded) {
-      setbusy(v, false);
+      v.setbusy(false);
       return SearchEnd::Unloaded;
     }
     if (d.stopflag) {
-      setbusy(v, false);
+      v.setbusy(false);
       d.Text3 = "Last record is " + inttext(lastvalue);
       return SearchEnd::Stopped;
     }
@@ -82,7 +77,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
 
   // End of the file (or a trace without samples): rewind to the first trace.
   v.msgtext = "End of file reached." + crlf + "Rewinding input file" + crlf + "Press SEARCH to continue";
-  setbusy(v, false);
+  v.setbusy(false);
   v.show(Buttons::OK, Icon::None, "");
   llseek(f.datafile, 0, 0);
   readtraceheader(b, f.datafile);

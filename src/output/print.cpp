@@ -35,12 +35,6 @@ std::string printerproblems() {
   return t + crlf;
 }
 
-// The hourglass pointer, as the windows and the core both know it.
-void setbusy(Viewer& v, bool on) {
-  v.ui.busy = on;
-  v.platform.setBusy(on);
-}
-
 // Ends the open print document and puts the saved page settings back.
 void enddocument(Viewer& v) {
   v.platform.printer().endDocument();
@@ -78,7 +72,7 @@ void fileprint(Viewer& v) {
                Icon::Exclamation, "Tarnell-Image Too Tall"))
     return;
 
-  setbusy(v, true);
+  v.setbusy(true);
   v.platform.yield();
 
   // Open the document (the printer begins its page with the first drawing).
@@ -90,7 +84,7 @@ void fileprint(Viewer& v) {
       v.batch.batchflag = false;
       v.batch.batchhistory = 0;
     }
-    setbusy(v, false);
+    v.setbusy(false);
     return;
   }
 
@@ -108,7 +102,7 @@ void fileprint(Viewer& v) {
     else
       enddocument(v);
     v.platform.yield();
-    setbusy(v, false);
+    v.setbusy(false);
     return;
   }
 
@@ -118,14 +112,14 @@ void fileprint(Viewer& v) {
     // ever; nothing was drawn on it, so ending it prints nothing. In a batch
     // the page is skipped and the batch goes on in the same document.
     if (!v.batch.batchflag) enddocument(v);
-    setbusy(v, false);
+    v.setbusy(false);
     return;
   }
-  setbusy(v, true);
+  v.setbusy(true);
   v.platform.yield();
   forcedprint(v, picture);
   enddocument(v);
-  setbusy(v, false);
+  v.setbusy(false);
 }
 
 void forcedprint(Viewer& v, Picture& picture) {

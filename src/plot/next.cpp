@@ -31,11 +31,6 @@ void commands(Viewer& v, bool nextenabled) {
   if (v.hooks) v.hooks->commandsChanged();
 }
 
-void busy(Viewer& v, bool on) {
-  v.ui.busy = on;
-  v.platform.setBusy(on);
-}
-
 // The end of a plot: Next enabled again, the windows told.
 void finish(Viewer& v) {
   commands(v, true);
@@ -161,7 +156,7 @@ void columns(PlotRun& run, int64_t& pagestart) {
   }
   if (p.clipamp == 0) p.firstslotx = p.labelwidth;
 
-  busy(v, true);
+  v.setbusy(true);
   p.tracecount = 0;
   p.gatherpos = llseek(v.file.datafile, 0, 1);
 
@@ -394,7 +389,7 @@ bool page(PlotRun& run, int64_t& pagestart) {
     readtraceheader(v.buf, f.datafile);
     settraceformat(v.buf);
     llseek(f.datafile, 0, 0);
-    busy(v, false);
+    v.setbusy(false);
     if (v.batch.batchflag && !v.batch.batchhistory) {
       v.batch.batchflag = false;
       v.platform.printer().endDocument();
@@ -404,7 +399,7 @@ bool page(PlotRun& run, int64_t& pagestart) {
     return false;
   }
 
-  busy(v, false);
+  v.setbusy(false);
   if (s.scrolling == 0) closinglabel(run);
   if (v.batch.batchflag) {
     fileprint(v);
