@@ -301,26 +301,29 @@ class PrintingPlatform : public qt::HeadlessPlatform {
   std::unique_ptr<qt::PrinterSystem> pdf_;
 };
 
+// The identity of the file at path (all zero when there is none). The PDF
+// printer replaces its file only when a document was written, so a change of
+// identity tells that something was printed.
+struct FileId {
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtime = 0;
+  bool operator==(const FileId&) const = default;
+};
+FileId fileid(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 // File > Print (--print) or File > Batch Print (--batch-print) into the PDF.
-// The document goes to a temporary file beside it that replaces the PDF only
-// when something was printed; false when nothing was.
+// The printer writes the document beside the PDF and replaces it only when
+// the document is complete; false when nothing was printed.
 bool printpdf(Viewer& v, PrintingPlatform& platform, const Options& o) {
   const std::string& pdf = o.batchpdf.empty() ? o.printpdf : o.batchpdf;
   if (pdf.empty() || !platform.pdf()) return true;
-  std::string templ = pdf + ".XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0) {
-    std::fprintf(stderr, "tarnell-render: cannot write %s\n", pdf.c_str());
-    return false;
-  }
-  mode_t mask = umask(0);  // the PDF gets the usual permissions, not the temporary file's
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  const std::string part(buf.data());
-  platform.pdf()->setPdfPath(part);
+  const FileId before = fileid(pdf);
+  platform.pdf()->setPdfPath(pdf);
 
   saveprinter(v, v.printerstate);  // as the main window's load does
   if (o.batchpdf.empty()) {
@@ -334,12 +337,8 @@ bool printpdf(Viewer& v, PrintingPlatform& platform, const Options& o) {
     runbatch(v);
   }
 
-  std::error_code ec;
-  if (std::filesystem::file_size(part, ec) > 0 && !ec) {
-    std::filesystem::rename(part, pdf, ec);
-    if (!ec) return true;
-  }
-  std::filesystem::remove(part, ec);
+  const FileId after = fileid(pdf);
+  if (after.size > 0 && !(after == before)) return true;
   std::fprintf(stderr, "tarnell-render: nothing printed to %s\n", pdf.c_str());
   return false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/fileapi.h"
+#include "library/blanks.h"
 #include "library/picture.h"
 #include "viewer.h"
 
@@ -32,13 +33,6 @@ std::string temporaryname(const std::string& path) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
   return path + suffix;
-}
-
-std::string trimblanks(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/blanks.h"
 #include "library/lowfile.h"
 #include "output/printdialog.h"
 #include "settings/settings.h"
@@ -11,19 +12,8 @@
 
 namespace tarnell {
 
-namespace {
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
-}  // namespace
-
 std::string helpfilepath(const std::string& exedir) {
-  std::string p = trimmed(exedir);
+  std::string p = trimblanks(exedir);
   if (!p.empty() && p.back() == '/') return p + kRootHelpFileName;
   return p + "/" + kHelpFileName;
 }
