@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/traceformat.h"
+
 namespace tarnell {
 
 // Header word numbers the viewer reads (1-based, as trhead indexes them).
@@ -40,6 +42,10 @@ struct TraceBuffers {
   std::vector<int16_t> intdata = std::vector<int16_t>(1, 0);
   float tracebytes = 0;      // byte length of the current sample block
   bool float32flag = false;  // current trace has float samples
+  // The open file's format (native by default) and the current trace's 240
+  // header bytes as the file holds them.
+  TraceFormat format;
+  std::array<unsigned char, kHeaderBytes> rawheader{};
 };
 
 }  // namespace tarnell

@@ -73,6 +73,7 @@ int32_t readtraceheader(TraceBuffers& b, int32_t handle) {
   unsigned char raw[kHeaderBytes];
   const int32_t r = hreed(raw, handle, kHeaderBytes);
   if (r <= 0) return r;
+  std::memcpy(b.rawheader.data(), raw, kHeaderBytes);
   for (int k = 1; k <= 120; ++k) b.trhead[k] = leword(raw + 2 * (k - 1));
   return r;
 }

@@ -62,6 +62,7 @@ TEST(TraceFile, TheSmallest246ByteFileReadsAsOneTraceOfThreeSamples) {
   EXPECT_EQ(b.trhead[word::kEncoding], 0);
   EXPECT_EQ(b.trhead[word::kEndOfGather], 1);
   EXPECT_EQ(b.trhead[word::kHistLength], 0);
+  EXPECT_EQ(std::string(b.rawheader.begin(), b.rawheader.end()), bytes.substr(0, 240)) << "the bytes as read";
   settraceformat(b);
   EXPECT_FALSE(b.float32flag);
   EXPECT_EQ(b.tracebytes, 6);

@@ -1,0 +1,71 @@
+// The format of the open data file and the standard SEG-Y trace header.
+//
+// What this header holds:
+// - TraceFormat: which format the open file has (native, SEG-Y or SU), its
+//   byte order and, for SEG-Y, revision and sample format. The reader keeps
+//   one in TraceBuffers::format; a native file has the default value.
+// - TraceBuffers::rawheader (data/tracebuffers.h) holds the current trace's
+//   240 header bytes exactly as the file has them, whatever its format.
+// - tracefields(): the standard SEG-Y trace header fields in byte order
+//   (name, first byte counted from 1, size in bytes); they cover bytes 1 to
+//   240 without gap or overlap. SU trace headers have the same layout.
+// - fieldofword(k): the field that header word k (SEG-Y bytes 2k-1 and 2k)
+//   belongs to; fieldvalue()/headervalue(): that field's whole value, read in
+//   the file's byte order (a native file's word k is its own 16-bit value).
+//
+// Nothing here fails: a word outside 1..120 has no field and the value 0.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tarnell {
+
+struct TraceBuffers;
+
+enum class DataFormat : uint8_t { native, segy, su };
+enum class ByteOrder : uint8_t { little, big };
+
+struct TraceFormat {
+  DataFormat format = DataFormat::native;
+  ByteOrder order = ByteOrder::little;  // of every binary field and sample
+  int revision = 0;                     // SEG-Y revision (0, 1, 2); 0 for SU
+  int samplecode = 0;                   // SEG-Y sample format code (1, 2, 3, 5, 8); SU: 5
+  int samplebytes = 0;                  // bytes per sample on disk
+  bool ebcdic = false;                  // the textual header is EBCDIC (else ASCII)
+  int64_t dataoffset = 0;               // file position of the first trace header
+  int64_t tracecount = 0;               // traces in the file (fixed-length files), else 0
+  int32_t binsamples = 0;               // binary header sample count (SEG-Y)
+  int32_t bininterval = 0;              // binary header interval in us (extended one where 0)
+  bool fixedlength = false;             // every trace has binsamples samples
+  int16_t datatype = 0;                 // the data type the reader gives the traces (word 1)
+  int gatherword = 0;                   // the word whose field ends a gather when it changes; 0 none
+};
+
+// One field of the standard trace header.
+struct HeaderField {
+  const char* name;
+  int16_t firstbyte;  // 1..240, as the SEG-Y standard counts
+  int16_t size;       // 2 or 4 bytes
+};
+
+// The standard trace header fields, in byte order.
+std::span<const HeaderField> tracefields();
+// The field header word k (1..120) belongs to; nullptr outside 1..120.
+const HeaderField* fieldofword(int k);
+// The whole value of the field word k belongs to, in raw (240 bytes in the
+// file's byte order).
+int64_t fieldvalue(const TraceFormat& f, const unsigned char* raw, int k);
+// The value the labels and the search use for word k of the current trace:
+// the whole field value for SEG-Y and SU, the 16-bit word for native files.
+int64_t headervalue(const TraceBuffers& b, int k);
+// The smallest and largest values word k's field can hold (native: a 16-bit word).
+int64_t fieldmin(const TraceFormat& f, int k);
+int64_t fieldmax(const TraceFormat& f, int k);
+
+// The format as File Information names it: "SEG-Y rev 1, IBM float,
+// big-endian", "SU, IEEE float, little-endian"; empty for native files.
+std::string formatname(const TraceFormat& f);
+
+}  // namespace tarnell
