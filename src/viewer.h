@@ -12,9 +12,11 @@
 #include "library/picture.h"
 #include "output/outputstate.h"
 #include "platform/platform.h"
+#include "plot/gathernav.h"
 #include "plot/plotstate.h"
 #include "plot/uistate.h"
 #include "settings/displaysettings.h"
+#include "settings/viewsettings.h"
 
 namespace tarnell {
 
@@ -41,6 +43,8 @@ struct Viewer {
   BatchState batch;
   PrinterStateRecord printerstate{};
   RtFileTable files;
+  ViewSettings view;             // "TarnellView.ini"
+  GatherIndex nav;               // the traces walked by the gather commands
   Picture picture1;
   std::string helpfile;          // the help manual's path
 

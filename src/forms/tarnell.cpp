@@ -27,6 +27,7 @@
 #include "output/printdialog.h"
 #include "platform/qt/qtplatform.h"
 #include "plot/next.h"
+#include "plot/zoom.h"
 #include "settings/startup.h"
 #include "viewer.h"
 
@@ -51,9 +52,18 @@ void PictureView::paintEvent(QPaintEvent* e) {
                static_cast<qsizetype>(p.stride()) * 4, QImage::Format_RGB32);
   QPainter painter(this);
   QRect r = e->rect();
-  painter.drawImage(r.topLeft(), image, r);
+  const int zoom = v_.view.zoom;
+  if (zoom == kActualSize) {
+    painter.drawImage(r.topLeft(), image, r);
+  } else {
+    // The screen scale: each raster pixel drawn as a block (smoothed when smaller).
+    const double f = zoom / 100.0;
+    const QRectF source = QRectF(r.x() / f, r.y() / f, r.width() / f, r.height() / f).intersected(image.rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom < kActualSize);
+    painter.drawImage(QRectF(source.x() * f, source.y() * f, source.width() * f, source.height() * f), image, source);
+  }
   // Anything outside the raster shows the background colour.
-  QRegion outside = QRegion(r).subtracted(QRegion(0, 0, p.width(), p.height()));
+  QRegion outside = QRegion(r).subtracted(QRegion(0, 0, zoomed(p.width(), zoom), zoomed(p.height(), zoom)));
   for (const QRect& o : outside) painter.fillRect(o, QColor::fromRgb(p.backRgb()));
 }
 
@@ -82,8 +92,11 @@ MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) 
   opthist_ = entry(edit, "opthist", "&View History", &MainWindow::cmdOptHist);
   opticlip_ = entry(edit, "opticlip", "Co&py to ClipBoard", &MainWindow::cmdOptiClip);
 
+  buildViewMenu();
+
   nexttrace_ = entry(nullptr, "nexttrace", "&Next", &MainWindow::cmdNext);
   menuBar()->addAction(nexttrace_);
+  nexttrace_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)});
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("help"));
@@ -135,11 +148,11 @@ MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) 
   connect(command3_, &QPushButton::clicked, this, &MainWindow::cmdNext);
 
   connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
-    v_.ui.vscrollvalue = value;
+    v_.ui.vscrollvalue = unzoomed(value, v_.view.zoom);
     if (!syncing_) placePicture();
   });
   connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
-    v_.ui.hscrollvalue = value;
+    v_.ui.hscrollvalue = unzoomed(value, v_.view.zoom);
     if (!syncing_) placePicture();
   });
 
@@ -230,6 +243,7 @@ void MainWindow::commandsChanged() {
   opthist_->setEnabled(ui.opthist);
   QString caption = qt::fromProgramText(ui.opthistcaption);
   opthist_->setText(caption == QLatin1String("View History") ? QStringLiteral("&View History") : caption);
+  viewCommandsChanged();
 }
 
 void MainWindow::captionChanged() { setWindowTitle(qt::fromProgramText(v_.ui.caption)); }
@@ -262,20 +276,26 @@ void MainWindow::pictureChanged() {
 void MainWindow::syncFromUi() {
   syncing_ = true;
   UiState& ui = v_.ui;
-  vscroll1_->setRange(0, scrollmaximum(ui.vscrollmax));
-  vscroll1_->setValue(ui.vscrollvalue);
-  hscroll1_->setRange(0, scrollmaximum(ui.hscrollmax));
-  hscroll1_->setValue(ui.hscrollvisible ? ui.hscrollvalue : 0);
+  // The bars move the picture in screen pixels: at another scale their
+  // ranges grow or shrink with the picture, and the values the core keeps
+  // stay in the picture's own pixels.
+  const int zoom = v_.view.zoom;
+  vscroll1_->setRange(0, scrollmaximum(zoomedmaximum(ui.vscrollmax, v_.picture1.height(), zoom)));
+  vscroll1_->setValue(zoomed(ui.vscrollvalue, zoom));
+  hscroll1_->setRange(0, scrollmaximum(zoomedmaximum(ui.hscrollmax, v_.picture1.width(), zoom)));
+  hscroll1_->setValue(ui.hscrollvisible ? zoomed(ui.hscrollvalue, zoom) : 0);
   hscroll1_->setVisible(ui.hscrollvisible);
   // The bars hold their values within their ranges.
-  ui.vscrollvalue = vscroll1_->value();
-  ui.hscrollvalue = hscroll1_->value();
+  ui.vscrollvalue = unzoomed(vscroll1_->value(), zoom);
+  ui.hscrollvalue = unzoomed(hscroll1_->value(), zoom);
   syncing_ = false;
   placePicture();
 }
 
 void MainWindow::placePicture() {
-  picture1_->setGeometry(-v_.ui.hscrollvalue, -v_.ui.vscrollvalue, v_.picture1.width(), v_.picture1.height());
+  const int zoom = v_.view.zoom;
+  picture1_->setGeometry(-hscroll1_->value(), -vscroll1_->value(), zoomed(v_.picture1.width(), zoom),
+                         zoomed(v_.picture1.height(), zoom));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
@@ -285,6 +305,12 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 void MainWindow::wheelEvent(QWheelEvent* e) {
   const QPoint d = e->angleDelta();
+  if (e->modifiers() & Qt::ControlModifier) {
+    // Ctrl+wheel: a scale step per notch, larger away from the user.
+    if (d.y() != 0) setZoom(d.y() > 0 ? zoomin(v_.view.zoom) : zoomout(v_.view.zoom));
+    e->accept();
+    return;
+  }
   QScrollBar* bar = std::abs(d.x()) > std::abs(d.y()) ? hscroll1_ : vscroll1_;
   if (!bar->isVisible() || !picture2_->geometry().contains(centralWidget()->mapFrom(this, e->position().toPoint()))) {
     e->ignore();

@@ -85,6 +85,17 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdHelpContents();
   void cmdQuickHelp();
   void cmdAbout();
+  // The View menu (forms/viewmenu.cpp).
+  void cmdViewPrevious();
+  void cmdViewFirst();
+  void cmdViewLast();
+  void cmdViewFit();
+  void cmdZoomIn();
+  void cmdZoomOut();
+  void cmdActualSize();
+  // The screen scale in percent (the picture keeps its own pixels).
+  void setZoom(int percent);
+  QMenu* viewMenu() const { return view_; }
 
   FileStats* fileStats();
   QWidget* picture1() const { return picture1_; }
@@ -101,6 +112,9 @@ class MainWindow : public QMainWindow, public WindowHooks {
 
  private:
   QAction* entry(QMenu* menu, const char* name, const char* caption, void (MainWindow::*handler)());
+  // The View menu, the keys that move between gathers and scroll, and their enabling.
+  void buildViewMenu();
+  void viewCommandsChanged();
   // The scroll bars, Picture1's place and size and the commands from UiState.
   void syncFromUi();
   void placePicture();
@@ -113,6 +127,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   QAction *fileopen_, *filesearch_, *fileprint_, *filebatch_, *fileprintsetup_, *file_info_, *fileimage_,
       *filesavebmp_, *fileexit_, *editselect_, *opthist_, *opticlip_, *nexttrace_, *helpcon_, *helpcontents_,
       *fileabout_;
+  QMenu* view_ = nullptr;
+  QAction *viewprevious_ = nullptr, *viewfirst_ = nullptr, *viewlast_ = nullptr, *viewfit_ = nullptr;
   QPushButton* command3_;
   QFrame* picture2_;
   QWidget* viewport_;

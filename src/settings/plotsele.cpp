@@ -196,11 +196,14 @@ void changegraphics_finish(Viewer& v) {
   next(v);
 }
 
+float tracespacingfor(const std::string& tracesperinch, float dpix) {
+  return static_cast<float>(dpix / limit(parsevalue(tracesperinch), kLeastTracesPerInch, kMostTracesPerInch));
+}
+
 void plotsele_done(Viewer& v) {
   DisplaySettings& s = v.settings;
   PlotseleState& d = v.ui.plotsele;
-  double tpi = limit(parsevalue(d.Text1), 1, 1000);
-  s.tracespacing = static_cast<float>(s.dpix / tpi);
+  s.tracespacing = tracespacingfor(d.Text1, s.dpix);
   s.clipon = d.clipcheck;
   double clippct = parsevalue(d.cliptext);
   s.clippct = single(clippct <= 0 ? 100 : clippct);

@@ -57,6 +57,12 @@ void plotsele_fill(Viewer& v);
 // when it was left with Done and a file is open.
 void changegraphics_finish(Viewer& v);
 
+// The traces per inch Done accepts, and the trace spacing it makes of the
+// text typed into Text1 for a reference device of dpix pixels per inch.
+inline constexpr double kLeastTracesPerInch = 1;
+inline constexpr double kMostTracesPerInch = 1000;
+float tracespacingfor(const std::string& tracesperinch, float dpix);
+
 // Done: stores the typed values, limited, into the settings record.
 void plotsele_done(Viewer& v);
 // Cancel: nothing typed is stored.

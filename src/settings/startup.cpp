@@ -8,6 +8,7 @@
 #include "library/lowfile.h"
 #include "output/printdialog.h"
 #include "settings/settings.h"
+#include "settings/viewsettings.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -35,6 +36,7 @@ void mainload(Viewer& v, const std::string& exedir) {
   v.plot.batchcontinue = 0;
 
   readsettings(v);
+  readviewsettings(v);
   saveprinter(v, v.printerstate);
 }
 
@@ -52,6 +54,7 @@ void fileexit(Viewer& v) {
   // ends, so an Exit that stays leaves it open for the next plot.
   v.inifile.closestatus = llseek(v.file.datafile, 0, 1) >= 0 ? 0 : -1;
   auto end = [&v] {
+    writeviewsettingsatexit(v);
     lclose(v.file.datafile);
     v.platform.endProgram(0);
   };

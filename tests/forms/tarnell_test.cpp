@@ -57,13 +57,14 @@ struct MainWindowTest : ::testing::Test {
 
 TEST_F(MainWindowTest, TheMenuBarHoldsEveryEntryInOrderWithHelpLast) {
   QList<QAction*> bar = w.menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  ASSERT_EQ(bar.size(), 5);
   EXPECT_EQ(bar[0]->text(), "&Files...");
   EXPECT_EQ(bar[1]->text(), "&Options");
-  EXPECT_EQ(bar[2]->text(), "&Next");
-  EXPECT_EQ(bar[2]->objectName(), "nexttrace");
-  EXPECT_EQ(bar[2]->menu(), nullptr);
-  EXPECT_EQ(bar[3]->text(), "&Help");
+  EXPECT_EQ(bar[2]->text(), "&View");
+  EXPECT_EQ(bar[3]->text(), "&Next");
+  EXPECT_EQ(bar[3]->objectName(), "nexttrace");
+  EXPECT_EQ(bar[3]->menu(), nullptr);
+  EXPECT_EQ(bar[4]->text(), "&Help");
 
   struct Menu {
     const char* name;

@@ -1,0 +1,166 @@
+#include "plot/gathernav.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "data/tracefile.h"
+#include "library/lowfile.h"
+#include "plot/next.h"
+#include "settings/numtext.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+namespace {
+
+bool hasfile(const Viewer& v) { return v.file.datafile > 0 && v.ui.nexttrace; }
+
+bool gatherdisplay(const Viewer& v) { return v.settings.scrolling == 0 && !v.file.scrollmode; }
+
+// The index of the open file, begun afresh when the file is another one (or
+// the same name now holds a file of another size).
+GatherIndex& indexfor(Viewer& v) {
+  GatherIndex& ix = v.nav;
+  const int32_t h = v.file.datafile;
+  const int64_t here = llseek(h, 0, 1);
+  const int64_t size = llseek(h, 0, 2);
+  llseek(h, here, 0);
+  if (ix.file != v.file.datafilename || ix.filesize != size) {
+    ix = GatherIndex{};
+    ix.file = v.file.datafilename;
+    ix.filesize = size;
+  }
+  return ix;
+}
+
+// Walks the headers on from where the walk stands until it has passed `upto`
+// or met the end of the traces: the end of the file, or a header without
+// samples (where Next stops as well).
+void walk(Viewer& v, GatherIndex& ix, int64_t upto) {
+  if (ix.complete || ix.walkedto > upto) return;
+  const int32_t h = v.file.datafile;
+  TraceBuffers b;  // the walk leaves the trace in hand alone
+  int64_t p = llseek(h, ix.walkedto, 0);
+  while (p >= 0 && p <= upto) {
+    if (readtraceheader(b, h) <= 0) break;
+    settraceformat(b);
+    if (b.tracebytes < 2) break;
+    uint8_t f = 0;
+    if (b.trhead[word::kEndOfGather] == 1) f |= GatherIndex::kEndsGather;
+    if (b.trhead[word::kTraceId] == 9) f |= GatherIndex::kPanelMarker;
+    ix.trace.push_back(p);
+    ix.flags.push_back(f);
+    p = skiptrace(b, h, p);
+    if (p >= 0) ix.walkedto = p;
+  }
+  if (p < 0 || p <= upto) ix.complete = true;
+}
+
+// Columns of a scrolling page as the trace loop counts them.
+struct PageColumns {
+  float firstslotx = 0;
+  float picwidth = 0;
+  float tracespacing = 1;
+  bool scrollmode = false;
+};
+
+// The first column as the next plot will place it: right of the time labels,
+// moved right for the swings of clipped traces.
+PageColumns pagecolumns(const Viewer& v) {
+  const DisplaySettings& s = v.settings;
+  PageColumns c;
+  int16_t labelwidth = 0, x = 0, clipamp = 0, slots = 0;
+  r16(v.picture1.textWidth("99999"), labelwidth);
+  c.firstslotx = labelwidth;
+  if (s.clipon == 1 && r16(s.clippct / 100.0 * s.tracespacing, clipamp) && clipamp != 0 &&
+      r16(s.clippct / 100.0, slots) && r16(labelwidth + static_cast<double>(slots) * s.tracespacing, x))
+    c.firstslotx = x;
+  c.picwidth = static_cast<float>(v.picture1.width());
+  c.tracespacing = s.tracespacing;
+  c.scrollmode = v.file.scrollmode;
+  return c;
+}
+
+// Whether the page that begins with trace i reaches trace k before it is
+// full: a page ends after the first trace whose column lies within two
+// spacings of the right edge.
+bool pagereaches(const GatherIndex& ix, size_t i, size_t k, const PageColumns& c) {
+  int64_t tracecount = 0;
+  for (size_t j = i; j < k; ++j) {
+    const float tracex = static_cast<float>(tracecount) * c.tracespacing + c.firstslotx;
+    if (tracex > c.picwidth - 2 * c.tracespacing) return false;
+    tracecount += 1;
+    if (ix.flags[j] & GatherIndex::kPanelMarker) tracecount += 2;
+    if (!c.scrollmode && (ix.flags[j] & GatherIndex::kEndsGather)) tracecount += 2;
+  }
+  return true;
+}
+
+// The position of the picture that holds trace k - 1 (k > 0): in the gather
+// display the start of its gather; in a scrolling display the fullest page
+// that still reaches it.
+int64_t pictureholding(const Viewer& v, const GatherIndex& ix, size_t k) {
+  const size_t last = k - 1;
+  if (gatherdisplay(v)) {
+    size_t j = last;
+    while (j > 0 && !(ix.flags[j - 1] & GatherIndex::kEndsGather)) --j;
+    return ix.trace[j];
+  }
+  // Later starts reach further, so the first start that reaches is found by halving.
+  const PageColumns c = pagecolumns(v);
+  size_t lo = 0, hi = last;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (pagereaches(ix, mid, last, c)) hi = mid;
+    else lo = mid + 1;
+  }
+  return ix.trace[lo];
+}
+
+// Positions the file and plots from there.
+void plotfrom(Viewer& v, int64_t pos) {
+  if (pos < 0) return;
+  llseek(v.file.datafile, pos, 0);
+  next(v);
+}
+
+}  // namespace
+
+GatherCommands gathercommands(const Viewer& v) {
+  GatherCommands c;
+  const bool ready = hasfile(v) && !v.plot.running;
+  c.next = ready && v.ui.command3;
+  c.last = ready;
+  c.previous = c.first = ready && v.plot.gatherpos > 0;
+  return c;
+}
+
+int64_t previousstart(Viewer& v) {
+  if (!hasfile(v) || v.plot.gatherpos <= 0) return -1;
+  GatherIndex& ix = indexfor(v);
+  const int64_t shown = v.plot.gatherpos;
+  walk(v, ix, shown - 1);
+  const size_t k = static_cast<size_t>(std::lower_bound(ix.trace.begin(), ix.trace.end(), shown) - ix.trace.begin());
+  return k == 0 ? 0 : pictureholding(v, ix, k);
+}
+
+int64_t laststart(Viewer& v) {
+  if (!hasfile(v)) return -1;
+  GatherIndex& ix = indexfor(v);
+  walk(v, ix, std::numeric_limits<int64_t>::max());
+  return ix.trace.empty() ? 0 : pictureholding(v, ix, ix.trace.size());
+}
+
+void previousgather(Viewer& v) {
+  if (gathercommands(v).previous) plotfrom(v, previousstart(v));
+}
+
+void firstgather(Viewer& v) {
+  if (gathercommands(v).first) plotfrom(v, 0);
+}
+
+void lastgather(Viewer& v) {
+  if (gathercommands(v).last) plotfrom(v, laststart(v));
+}
+
+}  // namespace tarnell

@@ -1,0 +1,135 @@
+#include "settings/viewsettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "plot/zoom.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+namespace {
+
+constexpr size_t kMostBytes = 64 * 1024;  // a larger file is not ours
+
+const char* kColormaps[] = {"grey", "bwr"};
+
+// The whole text as one int in [lo, hi].
+bool toint(const std::string& text, int lo, int hi, int& out) {
+  int n = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, n);
+  if (ec != std::errc() || p != end || n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
+bool toplace(const std::string& text, WindowPlace& out) {
+  int f[4];
+  std::istringstream in(text);
+  std::string part;
+  for (int i = 0; i < 4; ++i) {
+    if (!std::getline(in, part, ',') || !toint(part, i < 2 ? -1000000 : 0, 1000000, f[i])) return false;
+  }
+  if (std::getline(in, part, ',')) return false;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+// Replaces path with bytes once they are all on disk beside it.
+int replacewhole(const std::string& path, const std::string& bytes, std::string* reason) {
+  const size_t slash = path.rfind('/');
+  const std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".TarnellView.ini." +
+                           std::to_string(::getpid()) + ".tmp";
+  int err = 0;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    err = errno;
+  } else {
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno != EINTR) err = errno;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(temp.c_str());
+  }
+  if (err != 0 && reason) *reason = std::strerror(err);
+  return err;
+}
+
+}  // namespace
+
+std::string viewsettingstext(const ViewSettings& s) {
+  const WindowPlace& h = s.headers;
+  std::string out;
+  out += "zoom=" + std::to_string(s.zoom) + "\n";
+  out += std::string("density=") + (s.density ? "1" : "0") + "\n";
+  out += std::string("colormap=") + kColormaps[s.colormap == 1 ? 1 : 0] + "\n";
+  out += "headers=" + std::to_string(h.left) + "," + std::to_string(h.top) + "," + std::to_string(h.width) + "," +
+         std::to_string(h.height) + "\n";
+  return out;
+}
+
+ViewSettings parseviewsettings(const std::string& text) {
+  ViewSettings s;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    int n = 0;
+    if (key == "zoom" && toint(value, kZoomLeast, kZoomMost, n)) {
+      s.zoom = n;
+    } else if (key == "density" && toint(value, 0, 1, n)) {
+      s.density = n == 1;
+    } else if (key == "colormap") {
+      for (int16_t k = 0; k < 2; ++k)
+        if (value == kColormaps[k]) s.colormap = k;
+    } else if (key == "headers") {
+      toplace(value, s.headers);
+    }
+  }
+  return s;
+}
+
+std::string viewsettingspath(const Viewer& v) {
+  const std::string& dir = v.inifile.startdir;
+  if (dir.empty()) return kViewIniName;
+  return dir.back() == '/' ? dir + kViewIniName : dir + "/" + kViewIniName;
+}
+
+void readviewsettings(Viewer& v) {
+  std::ifstream in(viewsettingspath(v), std::ios::binary);
+  std::string text;
+  if (in) {
+    text.resize(kMostBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+  }
+  v.view = text.size() > kMostBytes ? ViewSettings{} : parseviewsettings(text);
+}
+
+int writeviewsettings(const Viewer& v, std::string* reason) {
+  return replacewhole(viewsettingspath(v), viewsettingstext(v.view), reason);
+}
+
+void writeviewsettingsatexit(Viewer& v) {
+  std::string reason;
+  if (writeviewsettings(v, &reason) == 0) return;
+  v.msgtext = "The view settings file " + viewsettingspath(v) + " could not be written:" + crlf + reason;
+  v.show(Buttons::OK, Icon::Exclamation, "Tarnell");
+}
+
+}  // namespace tarnell

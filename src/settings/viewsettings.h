@@ -1,0 +1,51 @@
+// The view settings file "TarnellView.ini": what the View menu adds to the
+// display, kept beside "Tarnell.ini" (which keeps its 22 lines) in the start
+// folder. One "key=value" line each:
+//
+//   zoom=100                 screen scale in percent (the picture's own pixels are not scaled)
+//   density=0                1 = the variable-density display is on
+//   colormap=grey            the density colours: grey or bwr
+//   headers=X,Y,W,H          the Trace Headers window's place and size in pixels (W 0: never placed)
+//
+// Read at start: a file that is missing, unreadable or damaged gives the
+// defaults without a word, and so does each line that is; unknown keys are
+// skipped. Written by Exit in one replace-when-complete write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnell {
+
+struct Viewer;
+
+inline constexpr const char* kViewIniName = "TarnellView.ini";
+
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;  // width 0: never placed
+  bool operator==(const WindowPlace&) const = default;
+};
+
+struct ViewSettings {
+  int zoom = 100;          // screen scale in percent
+  bool density = false;    // variable-density display
+  int16_t colormap = 0;    // 0 grey, 1 blue-white-red
+  WindowPlace headers;     // the Trace Headers window
+  bool operator==(const ViewSettings&) const = default;
+};
+
+// The file's text for these settings.
+std::string viewsettingstext(const ViewSettings& s);
+// The settings a file's text holds (defaults for whatever it does not).
+ViewSettings parseviewsettings(const std::string& text);
+
+// The file's path: in the start folder of "Tarnell.ini".
+std::string viewsettingspath(const Viewer& v);
+// Reads the file into v.view (the defaults when it cannot be read).
+void readviewsettings(Viewer& v);
+// Writes v.view to the file; 0 or a POSIX errno, with the reason in words.
+int writeviewsettings(const Viewer& v, std::string* reason = nullptr);
+// Exit's write: when it fails the user is told once (OK).
+void writeviewsettingsatexit(Viewer& v);
+
+}  // namespace tarnell
