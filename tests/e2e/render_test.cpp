@@ -311,3 +311,50 @@ TEST(Render, AFileErrorIsAnsweredByGivingUpAndAnUnwritableOutputFails) {
   Result out = render({"--out", cwd + "/no/such/folder/x.png", data}, cwd);
   EXPECT_EQ(out.status, 1);
 }
+
+// A survey rendered as the README shows it: four renders at once in one
+// folder, with xargs -P. Each picture is whole and the same as the picture of
+// that file rendered alone; the folder's settings file is read by all and
+// written by none; nothing else is left in the folder.
+TEST(Render, FourRendersAtOnceInOneFolderEachWriteTheirOwnWholePicture) {
+  std::string survey = tarnell::test::tempfolder();
+  const std::vector<std::vector<std::string>> kinds = {
+      {"--type", "cdp", "--gathers", "2", "--traces", "48"}, {"--type", "raw", "--gathers", "2", "--traces", "60"},
+      {"--type", "stack", "--traces", "400"}, {"--type", "velscan"}};
+  std::vector<std::string> names;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    std::vector<std::string> a = kinds[i];
+    names.push_back("line" + std::to_string(i + 1) + ".dat");
+    a.insert(a.end(), {"-o", survey + "/" + names.back()});
+    ASSERT_EQ(run("tarnell-synth", a).status, 0);
+  }
+  const std::string ini = " 6  trace spacing divisor\r\n 0  output device  0=screen 1=printer \r\n";
+  { std::ofstream(survey + "/Tarnell.ini", std::ios::binary) << ini; }
+
+  // Each file alone, in a folder of its own with the same settings.
+  std::vector<std::string> alone;
+  for (const std::string& name : names) {
+    std::string own = tarnell::test::tempfolder();
+    { std::ofstream(own + "/Tarnell.ini", std::ios::binary) << ini; }
+    Result r = render({"--out", own + "/" + name + ".png", survey + "/" + name}, own);
+    ASSERT_EQ(r.status, 0) << r.err;
+    alone.push_back(readfile(own + "/" + name + ".png"));
+    ASSERT_GT(pngsize(own + "/" + name + ".png").first, 0);
+  }
+
+  std::string line = "cd " + quote(survey) + " && printf '%s\\n' *.dat | ASAN_OPTIONS=detect_leaks=0 xargs -P 4 -I{} " +
+                     quote(bin("tarnell-render")) + " --out {}.png {} >/dev/null 2>&1";
+  ASSERT_EQ(std::system(line.c_str()), 0);
+
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_TRUE(readfile(survey + "/" + names[i] + ".png") == alone[i]) << names[i] << " differs from its render alone";
+  EXPECT_EQ(readfile(survey + "/Tarnell.ini"), ini);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(survey)) {
+    std::string n = e.path().filename().string();
+    bool expected = n == "Tarnell.ini" || n == ".stdout" || n == ".stderr";
+    for (const std::string& name : names) expected = expected || n == name || n == name + ".png";
+    if (!expected) left.push_back(n);
+  }
+  EXPECT_TRUE(left.empty()) << "left in the folder: " << left.front();
+}
