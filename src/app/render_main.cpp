@@ -7,6 +7,8 @@
 // "[picture] WxH" line. --print and --batch-print print to the built-in PDF
 // printer.
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 #include "data/opencmd.h"
 #include "data/search.h"
 #include "library/lowfile.h"
+#include "library/replacefile.h"
 #include "output/batch.h"
 #include "output/bmp.h"
 #include "output/print.h"
@@ -229,7 +232,13 @@ class Renderer {
     } else {
       QImage img(reinterpret_cast<const uchar*>(pic.bits()), pic.width(), pic.height(), pic.stride() * 4,
                  QImage::Format_RGB32);
-      saved = img.save(QString::fromLocal8Bit(path.c_str()), "PNG");
+      // Encoded whole in memory, then written as every file is: the old
+      // picture stays until the new one is complete.
+      QByteArray png;
+      QBuffer buffer(&png);
+      saved = buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "PNG");
+      if (!saved) reason = "The picture could not be encoded as PNG.";
+      else saved = replacefile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())), &reason) == 0;
     }
     if (!saved) {
       std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", path.c_str(), reason.empty() ? "" : ": ",

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "library/lowfile.h"
 #include "settings/numtext.h"
@@ -17,41 +16,9 @@
 
 namespace tarnell {
 
-// ---------------------------------------------------------------------------
-// System calls
-
-int FileCalls::open(const std::string& path, int flags, int perm) {
-  int fd;
-  do fd = ::open(path.c_str(), flags, static_cast<mode_t>(perm));
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-long FileCalls::read(int fd, void* buf, size_t n) { return ::read(fd, buf, n); }
-long FileCalls::write(int fd, const void* buf, size_t n) { return ::write(fd, buf, n); }
-int FileCalls::fsync(int fd) { return ::fsync(fd); }
-int FileCalls::fchmod(int fd, int perm) { return ::fchmod(fd, static_cast<mode_t>(perm)); }
-int FileCalls::close(int fd) { return ::close(fd); }
-int FileCalls::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
-}
-int FileCalls::unlink(const std::string& path) { return ::unlink(path.c_str()); }
-int FileCalls::kind(const std::string& path, int* perm) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-  if (perm) *perm = static_cast<int>(st.st_mode & 07777);
-  if (S_ISREG(st.st_mode)) return 1;
-  return S_ISDIR(st.st_mode) ? 2 : 3;
-}
-
-FileCalls& posixfilecalls() {
-  static FileCalls calls;
-  return calls;
-}
-
 RtFile::~RtFile() {
   FileCalls& c = calls ? *calls : posixfilecalls();
   if (fd >= 0) c.close(fd);
-  if (!temppath.empty()) c.unlink(temppath);
 }
 
 // ---------------------------------------------------------------------------
@@ -188,71 +155,13 @@ namespace {
 
 constexpr int kPerm = 0666;  // less the user's umask, as every new file
 
-// The folder part of a path, with its trailing slash ("" for a bare name).
-std::string folderof(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Mode 1: a temp file beside the target, which rtclose renames over it.
-int openreplacing(RtFile& f, const std::string& name) {
-  FileCalls& c = *f.calls;
-  f.target = name;
-  // A link is followed, so that the file it names is replaced and the link kept.
-  struct stat lst;
-  if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(name.c_str(), nullptr)) {
-      f.target = real;
-      std::free(real);
-    }
-  }
-  int perm = kPerm;
-  const int kind = c.kind(f.target, &perm);
-  if (kind < 0) return errno;
-  if (kind == 2) return EISDIR;
-  if (kind == 3) {  // a device or pipe is written in place
-    f.fd = c.open(f.target, O_WRONLY | O_TRUNC | O_CLOEXEC, kPerm);
-    return f.fd < 0 ? errno : 0;
-  }
-  const std::string folder = folderof(f.target);
-  const std::string base = f.target.substr(folder.size());
-  if (base.empty()) return EISDIR;
-  if (kind == 1) {
-    // The file must be one we may write: the same answer as opening it for
-    // writing would give, without emptying it.
-    const int probe = c.open(f.target, O_WRONLY | O_CLOEXEC, 0);
-    if (probe < 0) return errno;
-    c.close(probe);
-  }
-  std::random_device rd;
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + "." + base + ".tmp";
-    for (int i = 0; i < 6; ++i) temp += kChars[rd() % (sizeof kChars - 1)];
-    f.fd = c.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPerm);
-    if (f.fd >= 0) {
-      f.temppath = temp;
-      if (kind == 1) c.fchmod(f.fd, perm);  // the replacement keeps the old permissions
-      return 0;
-    }
-    if (errno != EEXIST) break;
-  }
-  const int err = errno;  // EEXIST when every name was taken
-  // A writable file in a folder we may not write to can only be rewritten in
-  // place; refusing would leave the user no way to save there at all.
-  if (kind == 1 && (err == EACCES || err == EPERM)) {
-    f.fd = c.open(f.target, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
-    return f.fd < 0 ? errno : 0;
-  }
-  return err;
-}
-
 int openrt(RtFile& f, const std::string& name, int mode) {
   if (name.empty()) return ENOENT;
   FileCalls& c = *f.calls;
   switch (mode) {
-    case 1:
-      return openreplacing(f, name);
+    case 1:  // the new content replaces the file only when it is complete
+      f.replacing = std::make_unique<ReplaceFile>(&c);
+      return f.replacing->open(name);
     case 2: {
       // A folder opens for reading on POSIX but cannot be read as lines.
       const int kind = c.kind(name);
@@ -366,6 +275,11 @@ void fill(RtFile& f) {
 }
 
 int flush(RtFile& f) {
+  if (f.replacing) {
+    if (f.error == 0) f.error = f.replacing->write(f.buffer);
+    f.buffer.clear();
+    return f.error;
+  }
   while (f.error == 0 && f.bufpos < f.buffer.size()) {
     const long put = f.calls->write(f.fd, f.buffer.data() + f.bufpos, f.buffer.size() - f.bufpos);
     if (put < 0 && errno == EINTR) continue;
@@ -432,14 +346,10 @@ int rtclose(Viewer& v, int16_t filenum) {
   v.files.open.erase(it);
   FileCalls& c = *f->calls;
   int err = f->mode == 2 ? 0 : flush(*f);
-  if (err == 0 && !f->temppath.empty() && c.fsync(f->fd) != 0) err = errno;
+  if (f->replacing) return err != 0 ? err : f->replacing->commit();  // a failure drops the new content
   if (c.close(f->fd) != 0 && err == 0) err = errno;
   f->fd = -1;
-  if (!f->temppath.empty()) {
-    if (err == 0 && c.rename(f->temppath, f->target) != 0) err = errno;
-    if (err == 0) f->temppath.clear();  // in place; nothing left to remove
-  }
-  return err;  // a temp still named is removed with f
+  return err;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,10 +5,10 @@
 // every message is built in v.msgtext and shown through the platform. Paths
 // are byte strings passed to the system unchanged.
 //
-// A file opened in mode 1 is written to a temporary file in the same folder;
-// rtclose puts it in place of the named file only when every write, the flush
-// to disk and the rename succeeded. A failed or interrupted write therefore
-// leaves the earlier file as it was.
+// A file opened in mode 1 is written through the replace-when-complete writer
+// (library/replacefile.h): rtclose puts the new content in place of the named
+// file only when every write, the flush to disk and the rename succeeded. A
+// failed or interrupted write therefore leaves the earlier file as it was.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,9 @@
 // The run time's numbered files (modes 1 to 4 of fileopener): file number ->
 // an open POSIX file with its own buffer, for text lines and sequential writes.
 //
-// The system calls go through FileCalls, so that a test can make any of them
-// fail with the errno it wants (root ignores file permissions, so a denied
-// open cannot be staged with chmod in CI). Each call behaves as its POSIX
-// namesake: -1 with errno set on failure.
+// The system calls go through FileCalls (library/filecalls.h), so that a test
+// can make any of them fail; mode 1 writes through the replace-when-complete
+// writer (library/replacefile.h).
 #pragma once
 
 #include <cstddef>
@@ -13,33 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "library/filecalls.h"
+#include "library/replacefile.h"
+
 namespace tarnell {
-
-class FileCalls {
- public:
-  virtual ~FileCalls() = default;
-  virtual int open(const std::string& path, int flags, int perm);
-  virtual long read(int fd, void* buf, size_t n);
-  virtual long write(int fd, const void* buf, size_t n);
-  virtual int fsync(int fd);
-  virtual int fchmod(int fd, int perm);
-  virtual int close(int fd);
-  virtual int rename(const std::string& from, const std::string& to);
-  virtual int unlink(const std::string& path);
-  // What is at path (following links): 0 = nothing, 1 = a regular file,
-  // 2 = a directory, 3 = anything else; -1 with errno when the lookup failed
-  // (other than the name or a folder of it missing). perm gets the permission bits.
-  virtual int kind(const std::string& path, int* perm = nullptr);
-};
-
-// The calls as the system makes them.
-FileCalls& posixfilecalls();
 
 struct RtFile {
   RtFile() = default;
   RtFile(const RtFile&) = delete;
   RtFile& operator=(const RtFile&) = delete;
-  // Closes the file; an unfinished replacement (mode 1) is removed, so the
+  // Closes the file; an unfinished replacement (mode 1) is dropped, so the
   // file it was to replace stays as it was.
   ~RtFile();
 
@@ -47,8 +29,7 @@ struct RtFile {
   int fd = -1;
   int mode = 0;             // 1 write, 2 read, 3 append, 4 random
   std::string path;         // the name as given
-  std::string target;       // mode 1: the file that the finished temp replaces
-  std::string temppath;     // mode 1: the temp being written; empty = writing in place
+  std::unique_ptr<ReplaceFile> replacing;  // mode 1: the new content until rtclose
   std::string buffer;       // read-ahead (reading) or pending bytes (writing)
   size_t bufpos = 0;
   bool eof = false;

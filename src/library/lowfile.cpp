@@ -277,4 +277,14 @@ int64_t lread(int32_t handle, void* buffer, int64_t count) {
 
 int lasterror() { return table().error; }
 
+bool lholds(uint64_t dev, uint64_t ino) {
+  for (const auto& h : table().slots) {
+    struct stat st;
+    if (h && ::fstat(h->fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == dev &&
+        static_cast<uint64_t>(st.st_ino) == ino)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace tarnell

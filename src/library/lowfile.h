@@ -46,5 +46,7 @@ int64_t llseek(int32_t handle, int64_t offset, int origin);
 int64_t lread(int32_t handle, void* buffer, int64_t count);
 // POSIX errno of the last failed call.
 int lasterror();
+// Whether a handle is open on the file with this device and inode number.
+bool lholds(uint64_t dev, uint64_t ino);
 
 }  // namespace tarnell

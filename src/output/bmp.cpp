@@ -1,17 +1,12 @@
 #include "output/bmp.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <random>
-#include <system_error>
 #include <vector>
 
 #include "data/fileapi.h"
 #include "library/blanks.h"
 #include "library/picture.h"
+#include "library/replacefile.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -25,14 +20,6 @@ void put16(std::vector<unsigned char>& b, size_t at, uint16_t v) {
 
 void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
-// A name beside the target that no other file has.
-std::string temporaryname(const std::string& path) {
-  std::random_device rd;
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-  return path + suffix;
 }
 
 }  // namespace
@@ -59,46 +46,22 @@ bool writebmp(const Picture& picture, const std::string& path, std::string* reas
   put32(head, 38, 3780);  // 96 pixels per inch
   put32(head, 42, 3780);
 
-  // Written beside the target and renamed over it, so a failed save never
-  // destroys the file it was replacing.
-  std::string tmp = temporaryname(path);
-  FILE* f = std::fopen(tmp.c_str(), "wbx");
-  if (!f) {
-    if (reason) *reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+  ReplaceFile out;
+  out.open(path);
+  out.write(head.data(), head.size());
   std::vector<unsigned char> row(rowbytes, 0);
-  for (int y = h - 1; ok && y >= 0; --y) {
+  for (int y = h - 1; out.error() == 0 && y >= 0; --y) {
     const uint32_t* src = picture.bits() + static_cast<size_t>(y) * picture.stride();
     for (int x = 0; x < w; ++x) {
       row[3 * x] = static_cast<unsigned char>(src[x] & 0xFF);             // blue
       row[3 * x + 1] = static_cast<unsigned char>((src[x] >> 8) & 0xFF);  // green
       row[3 * x + 2] = static_cast<unsigned char>((src[x] >> 16) & 0xFF);  // red
     }
-    ok = std::fwrite(row.data(), 1, rowbytes, f) == rowbytes;
+    out.write(row.data(), rowbytes);
   }
-  int err = ok ? 0 : errno;
-  if (std::fflush(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-      ok = false;
-      if (reason) *reason = ec.message();
-    }
-  } else if (reason) {
-    *reason = std::strerror(err ? err : EIO);
-  }
-  if (!ok) std::filesystem::remove(tmp, ec);
-  return ok;
+  if (out.commit() == 0) return true;
+  if (reason) *reason = out.reason();
+  return false;
 }
 
 std::string bmpsavename(const std::string& chosen) {
@@ -109,6 +72,36 @@ std::string bmpsavename(const std::string& chosen) {
   for (size_t i = start; i < name.size(); ++i)
     name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
   return name;
+}
+
+namespace {
+
+// Whether name ends in the extension of a data file the viewer reads.
+bool isdataname(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* known : {"dat", "raw", "sgy", "segy", "su"})
+    if (ext == known) return true;
+  return false;
+}
+
+// The path with its last extension replaced by ".bmp".
+std::string asbmp(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool hasext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasext ? path.substr(0, dot) : path) + ".bmp";
+}
+
+}  // namespace
+
+std::string bmpofferedname(const std::string& kept, const std::string& datafilename, bool dataopen) {
+  if (kept.empty()) return {};
+  const bool isdata = dataopen && !datafilename.empty() && (kept == datafilename || samefile(kept, datafilename));
+  if (!isdata && !isdataname(kept)) return {};
+  return asbmp(dataopen && !datafilename.empty() ? datafilename : kept);
 }
 
 void filesavebmp(Viewer& v) {
@@ -122,6 +115,12 @@ void filesavebmp(Viewer& v) {
   request.filterindex = 1;
   request.title = "Tarnell BMP File SAVE";
   request.defaultext = "bmp";
+  const std::string offered = bmpofferedname(v.platform.keptFileName(), v.file.datafilename, v.file.datafile > 0);
+  if (!offered.empty()) {
+    const size_t slash = offered.rfind('/');
+    request.filename = offered;
+    if (slash != std::string::npos) request.initialdir = offered.substr(0, slash == 0 ? 1 : slash);
+  }
   FileDialogResult r = v.platform.saveFileDialog(request);
   if (r.cancelled) return;
   if (r.error != 0) {

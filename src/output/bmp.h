@@ -8,12 +8,16 @@ namespace tarnell {
 struct Viewer;
 class Picture;
 
-// Writes the picture as a 24-bit BMP through a temporary file renamed into
-// place; false (with a reason) when it could not be written.
+// Writes the picture as a 24-bit BMP, replacing path only when the file is
+// complete; false (with a reason, path untouched) when it could not be written.
 bool writebmp(const Picture& picture, const std::string& path, std::string* reason = nullptr);
 // The name Save BMP writes for the dialog's answer: blanks trimmed, the file's
 // own name in upper case (the folders keep their case: they name real folders).
 std::string bmpsavename(const std::string& chosen);
+// The file Save BMP's dialog offers instead of the one it kept, or "" to keep
+// that: never the open data file nor a name with a data file's extension, but
+// the data file's base name with ".bmp" in its folder.
+std::string bmpofferedname(const std::string& kept, const std::string& datafilename, bool dataopen);
 // File > Save BMP.
 void filesavebmp(Viewer& v);
 // Options > Copy to ClipBoard.

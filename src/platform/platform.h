@@ -154,6 +154,9 @@ class Platform {
                                               const std::string& defaulttext) = 0;
   virtual FileDialogResult openFileDialog(const FileDialogSpec& request) = 0;
   virtual FileDialogResult saveFileDialog(const FileDialogSpec& request) = 0;
+  // The file (folder and name) a file dialog offers when its request names
+  // none: what it kept from its last use; empty when it kept nothing.
+  virtual std::string keptFileName() { return {}; }
   virtual ColorDialogResult colorDialog(const std::string& title, int32_t color) = 0;
   virtual FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) = 0;
 

@@ -292,15 +292,20 @@ TEST_F(FileApiTest, ReplacingKeepsPermissionsAndWritesThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(FileApiTest, AWritableFileInAFolderThatTakesNoTempIsRewrittenInPlace) {
+TEST_F(FileApiTest, AWritableFileInAFolderThatTakesNoTempIsRewrittenInPlaceOnlyWhenComplete) {
   const std::string path = writetempfile("old contents", "out.ini");
-  calls.fail("open", EACCES, -1, ".out.ini.tmp");
+  const std::string folder = path.substr(0, path.rfind('/'));
+  calls.fail("opentmp", EACCES, -1, folder);
+  struct stat before, after;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
   const auto n = static_cast<int16_t>(fileopener(v, path, 1));
   ASSERT_GT(n, 0);
-  EXPECT_EQ(readall(path), "");
   rtwrite(v, n, "new");
+  EXPECT_EQ(readall(path), "old contents");  // never emptied before the new content exists
   EXPECT_EQ(rtclose(v, n), 0);
   EXPECT_EQ(readall(path), "new");
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_TRUE(platform.boxes.empty());
 }
 

@@ -5,8 +5,11 @@
 //   calls.fail("open", EACCES);            // every open fails
 //   calls.fail("write", ENOSPC, 1);        // the next write fails once
 //   calls.fail("open", EIO, -1, "Tarnell") // opens of paths holding "Tarnell"
+//   calls.fail("opentmp", EOPNOTSUPP);     // opens of unnamed files (O_TMPFILE) only
 //   viewer.files.calls = &calls;
 #pragma once
+
+#include <fcntl.h>
 
 #include <cerrno>
 #include <map>
@@ -29,6 +32,7 @@ class FaultyFileCalls : public FileCalls {
   }
 
   int open(const std::string& path, int flags, int perm) override {
+    if ((flags & O_TMPFILE) == O_TMPFILE && hit("opentmp", path)) return -1;
     return hit("open", path) ? -1 : FileCalls::open(path, flags, perm);
   }
   long read(int fd, void* buf, size_t n) override { return hit("read") ? -1 : FileCalls::read(fd, buf, n); }
@@ -42,6 +46,8 @@ class FaultyFileCalls : public FileCalls {
   int rename(const std::string& from, const std::string& to) override {
     return hit("rename", to) ? -1 : FileCalls::rename(from, to);
   }
+  int linkfd(int fd, const std::string& path) override { return hit("linkfd", path) ? -1 : FileCalls::linkfd(fd, path); }
+  int reserve(int fd, long long size) override { return hit("reserve") ? -1 : FileCalls::reserve(fd, size); }
   int kind(const std::string& path, int* perm) override { return hit("kind", path) ? -1 : FileCalls::kind(path, perm); }
 
  private:

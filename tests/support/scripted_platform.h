@@ -89,6 +89,7 @@ class ScriptedPlatform : public Platform {
   std::vector<std::string> inputprompts;
   std::deque<FileDialogResult> opendialogs, savedialogs;
   std::vector<FileDialogSpec> opendialogspecs, savedialogspecs;
+  std::string keptfile;  // what the file dialogs kept from their last use
   std::deque<ColorDialogResult> colordialogs;
   std::deque<FontDialogResult> fontdialogs;
   std::deque<PrintSetupResult> printsetups;
@@ -120,6 +121,7 @@ class ScriptedPlatform : public Platform {
                                       const std::string& defaulttext) override;
   FileDialogResult openFileDialog(const FileDialogSpec& request) override;
   FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
+  std::string keptFileName() override { return keptfile; }
   ColorDialogResult colorDialog(const std::string& title, int32_t color) override;
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
   DeviceMetrics screenMetrics() override { return screen; }

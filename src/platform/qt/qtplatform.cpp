@@ -272,6 +272,11 @@ FileDialogResult QtPlatform::openFileDialog(const FileDialogSpec& request) { ret
 
 FileDialogResult QtPlatform::saveFileDialog(const FileDialogSpec& request) { return fileDialog(request, true); }
 
+std::string QtPlatform::keptFileName() {
+  if (lastfile_.isEmpty()) return {};
+  return toPath(QFileInfo(QDir(lastdir_), lastfile_).absoluteFilePath());
+}
+
 ColorDialogResult QtPlatform::colorDialog(const std::string& title, int32_t color) {
   ColorDialogResult r;
   QColor initial = color < 0 ? QColor::fromRgb(systemColor(color & 0xFFFF)) : toQColor(color);

@@ -64,6 +64,7 @@ class QtPlatform : public Platform {
                                       const std::string& defaulttext) override;
   FileDialogResult openFileDialog(const FileDialogSpec& request) override;
   FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
+  std::string keptFileName() override;
   ColorDialogResult colorDialog(const std::string& title, int32_t color) override;
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
 

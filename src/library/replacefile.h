@@ -1,0 +1,99 @@
+// The one way the program writes a file: replace-when-complete.
+//
+// Contract:
+// - Nothing here throws. Every call returns 0 or a POSIX errno; the first
+//   error sticks, and reason() tells it in a sentence for the user.
+// - Until commit() returns 0 the target is untouched, byte for byte: the new
+//   content goes to a file of its own and takes the target's place in one
+//   rename only when every write and the flush to disk succeeded. A failure,
+//   an abandon() or the destructor of an uncommitted writer removes what was
+//   made and leaves the target as it was.
+// - The new content is an unnamed file (O_TMPFILE) in the target's folder,
+//   which cannot outlive the process; it is linked to a short name only for
+//   the rename, so a target name of any length the system accepts works.
+//   Where the file system has no unnamed files, a named one is used,
+//   ".tarnell-PID-XXXXXX.tmp"; every write removes such names in its folder
+//   whose process is gone (two viewers may share a folder, and renders run
+//   in parallel, so a living writer's file is never touched).
+// - A folder that takes no new file (no write permission, no free inode)
+//   while the target itself is writable: the complete file is made in the
+//   temporary folder ($TMPDIR, else /tmp) and checked, the target's new size
+//   is reserved, and the bytes are copied over the target in one pass with
+//   every write checked. A kill during that copy can still leave the target
+//   damaged: it is the only case in which the old content is not kept.
+// - The target is the file a symbolic link names (the link stays); a
+//   replaced file keeps its permission bits, a new one gets 0666 less the
+//   umask. A target without any write permission bit is not writable
+//   (EACCES), whoever runs the program; a folder is EISDIR; anything else
+//   that is not a regular file (a FIFO, a device) is refused with ENODEV
+//   without opening it, so nothing can block; a file the program holds open
+//   for reading (the open data file, by device and inode, whatever the
+//   spelling or link) is refused with EBUSY.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarnell {
+
+class FileCalls;
+
+class ReplaceFile {
+ public:
+  // calls: the system calls (a test makes them fail); null = the system's.
+  explicit ReplaceFile(FileCalls* calls = nullptr);
+  ReplaceFile(const ReplaceFile&) = delete;
+  ReplaceFile& operator=(const ReplaceFile&) = delete;
+  // Abandons an uncommitted replacement; never reports.
+  ~ReplaceFile();
+
+  // Begins replacing path (a new file when there is none); 0 or errno.
+  int open(const std::string& path);
+  // Appends bytes to the new content; 0 or the first error.
+  int write(const void* data, size_t n);
+  int write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+  // Puts the new content in place of the target; 0 or the first error.
+  int commit();
+  // Drops the new content; the target stays as it was.
+  void abandon();
+
+  bool isopen() const { return fd_ >= 0; }
+  int error() const { return error_; }
+  // Why the write failed, in words ("" while there is no error).
+  const std::string& reason() const { return reason_; }
+  // The file that is replaced (a link's destination).
+  const std::string& target() const { return target_; }
+
+ private:
+  int fail(int err, std::string reason = {});
+  int flush();
+  int makecontent(const std::string& folder, int perm);
+  int copyover();
+
+  FileCalls* calls_;
+  std::string target_;
+  std::string named_;      // the named file holding the content, if it has a name
+  std::string buffer_;     // bytes not yet written
+  long long size_ = 0;     // bytes written to fd_
+  int fd_ = -1;            // the new content
+  int perm_ = 0;           // permission bits the result gets
+  bool inplace_ = false;   // the content is in the temporary folder, to be copied over
+  bool exists_ = false;    // the target is an existing regular file
+  int error_ = 0;
+  std::string reason_;
+};
+
+// Writes bytes to path as one replace-when-complete write; 0 or errno, with
+// the reason in words when reason is given.
+int replacefile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                FileCalls* calls = nullptr);
+
+// Whether path names a file the program holds open for reading (the open
+// data file), by device and inode.
+bool isheldfile(const std::string& path);
+// Whether a and b name one file (the same device and inode); false when
+// either names nothing.
+bool samefile(const std::string& a, const std::string& b);
+
+}  // namespace tarnell
