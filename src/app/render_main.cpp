@@ -295,9 +295,17 @@ class PrintingPlatform : public qt::HeadlessPlatform {
  public:
   PrintingPlatform(std::FILE* out, int dpi, std::string datafile, bool printing)
       : HeadlessPlatform(out, dpi, std::move(datafile)) {
-    if (printing) pdf_ = qt::makePrinterSystem(nullptr, qt::FirstPrinter::Pdf);
+    if (!printing) return;
+    pdf_ = qt::makePrinterSystem(nullptr, qt::FirstPrinter::Pdf);
+    pdf_->setFailureReport([this](const std::string& path, const std::string& reason) {
+      messageBox(qt::pdfFailureBox(path, reason));
+      std::fprintf(stderr, "tarnell-render: cannot write %s: %s\n", path.c_str(), reason.c_str());
+      pdffailed_ = true;
+    });
   }
   qt::PrinterSystem* pdf() { return pdf_.get(); }
+  // A PDF could not be written (the old file was kept).
+  bool pdffailed() const { return pdffailed_; }
   Printer& printer() override { return pdf_ ? pdf_->printer() : HeadlessPlatform::printer(); }
   std::vector<std::string> installedPrinters() override {
     return pdf_ ? pdf_->installedPrinters() : HeadlessPlatform::installedPrinters();
@@ -308,6 +316,7 @@ class PrintingPlatform : public qt::HeadlessPlatform {
 
  private:
   std::unique_ptr<qt::PrinterSystem> pdf_;
+  bool pdffailed_ = false;
 };
 
 // The identity of the file at path (all zero when there is none). The PDF
@@ -346,6 +355,7 @@ bool printpdf(Viewer& v, PrintingPlatform& platform, const Options& o) {
     runbatch(v);
   }
 
+  if (platform.pdffailed()) return false;  // the message line says why
   const FileId after = fileid(pdf);
   if (after.size > 0 && !(after == before)) return true;
   std::fprintf(stderr, "tarnell-render: nothing printed to %s\n", pdf.c_str());

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -215,6 +218,49 @@ TEST_F(PrintE2E, NothingPrintedIsAFailureAndLeavesNoFileBehind) {
   EXPECT_EQ(render("--batch-print keep.pdf --to 1 line.dat"), 1);
   EXPECT_EQ(slurp(dir + "/keep.pdf"), before);
   EXPECT_EQ(shell(dir, "test -z \"$(ls -A | grep '^keep[.]pdf[.]')\""), 0) << "no temporary file is left";
+}
+
+// A small file system of its own in dir/disk (needs the power to mount).
+struct SmallDisk {
+  std::string folder;
+  bool mounted = false;
+  SmallDisk(const std::string& dir, const std::string& options) : folder(dir + "/disk") {
+    std::filesystem::create_directory(folder);
+    mounted = ::mount("tarnell-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+};
+
+TEST_F(PrintE2E, AFullDiskKeepsTheOldPdfAndPictureAndEndsWithStatusOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  SmallDisk disk(dir, "size=4m");
+  if (!disk.mounted) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  ASSERT_EQ(render("--out disk/p.png --batch-print disk/out.pdf --from 1004 line.dat"), 0) << slurp(dir + "/.err");
+  const std::string pdf = slurp(dir + "/disk/out.pdf"), png = slurp(dir + "/disk/p.png");
+  ASSERT_FALSE(pdf.empty());
+  shell(dir, "dd if=/dev/zero of=disk/fill bs=4096");  // until the disk is full
+  std::string out;
+  EXPECT_EQ(render("--batch-print disk/out.pdf line.dat", &out), 1);
+  EXPECT_NE(out.find(std::string("The PDF file could not be written: / disk/out.pdf / ") + std::strerror(ENOSPC)),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(slurp(dir + "/disk/out.pdf"), pdf) << "the old PDF, byte for byte";
+  EXPECT_EQ(render("--out disk/p.png line.dat"), 1);
+  EXPECT_NE(slurp(dir + "/.err").find("disk/p.png"), std::string::npos);
+  EXPECT_EQ(slurp(dir + "/disk/p.png"), png) << "the old picture, byte for byte";
+  EXPECT_EQ(shell(dir, "test \"$(ls -A disk | tr '\\n' ' ')\" = 'fill out.pdf p.png '"), 0) << "nothing else is left";
+}
+
+TEST_F(PrintE2E, AFolderWithoutAFreeInodeStillGetsTheWholePdf) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  SmallDisk disk(dir, "size=16m,nr_inodes=2");  // the folder and one file
+  if (!disk.mounted) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  ASSERT_EQ(render("--batch-print disk/out.pdf --from 1004 line.dat"), 0) << slurp(dir + "/.err");
+  ASSERT_EQ(pdfinfo(dir, "disk/out.pdf", "Pages"), "1");
+  ASSERT_EQ(render("--batch-print disk/out.pdf line.dat"), 0) << slurp(dir + "/.err");
+  EXPECT_EQ(pdfinfo(dir, "disk/out.pdf", "Pages"), "4");
 }
 
 TEST_F(PrintE2E, PrintOptionsThatDoNotGoTogetherAreUsageErrors) {

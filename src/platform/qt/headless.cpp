@@ -45,7 +45,10 @@ Answer firstbutton(Buttons b) {
 
 HeadlessPlatform::HeadlessPlatform(std::FILE* out, int dpi, std::string datafile)
     : out_(out), dpi_(dpi > 0 ? dpi : 96), datafile_(std::move(datafile)), text_(dpi_),
-      printers_(makePrinterSystem(nullptr, FirstPrinter::Pdf)) {}
+      printers_(makePrinterSystem(nullptr, FirstPrinter::Pdf)) {
+  printers_->setFailureReport(
+      [this](const std::string& path, const std::string& reason) { messageBox(pdfFailureBox(path, reason)); });
+}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 

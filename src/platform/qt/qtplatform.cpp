@@ -193,7 +193,11 @@ QtPlatform::QtPlatform() : text_(std::make_unique<QtTextEngine>(screenDpi())) { 
 QtPlatform::~QtPlatform() = default;
 
 PrinterSystem& QtPlatform::printerSystem() {
-  if (!printers_) printers_ = makePrinterSystem(owner_);
+  if (!printers_) {
+    printers_ = makePrinterSystem(owner_);
+    printers_->setFailureReport(
+        [this](const std::string& path, const std::string& reason) { messageBox(pdfFailureBox(path, reason)); });
+  }
   return *printers_;
 }
 

@@ -17,18 +17,20 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <utility>
 
 #include <sys/stat.h>
 
 #include "library/picture.h"
+#include "library/replacefile.h"
 
 namespace tarnell::qt {
 
@@ -46,6 +48,25 @@ QImage rasterof(const Picture& picture) {
 }
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+// The PDF engine's output device: every byte goes to the replace-when-complete
+// writer, whose first failed write is kept. The engine itself reports success
+// from ending a document even when its writes failed, so this is where a full
+// disk is noticed.
+class PdfDevice : public QIODevice {
+ public:
+  explicit PdfDevice(ReplaceFile& out) : out_(out) { open(QIODevice::WriteOnly); }
+
+ protected:
+  qint64 writeData(const char* data, qint64 len) override {
+    out_.write(data, static_cast<size_t>(len));  // a failure sticks in the writer
+    return len;  // the engine would only stop halfway; the document is dropped at its end
+  }
+  qint64 readData(char*, qint64) override { return -1; }
+
+ private:
+  ReplaceFile& out_;
+};
 
 class QtPrinter : public Printer {
  public:
@@ -74,6 +95,7 @@ class QtPrinter : public Printer {
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
   void setPdfPath(const std::string& path) { pdfpath_ = qtext(path); }
+  void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) { report_ = std::move(report); }
 
   std::string deviceName() override { return name().toStdString(); }
   std::string driverName() override {
@@ -157,14 +179,20 @@ class QtPrinter : public Printer {
     if (!open_) return false;
     open_ = false;
     breakpending_ = false;
+    refused_ = false;
     if (!painter_) return true;
     bool ended = painter_->end();
     painter_.reset();
-    if (!part_.isEmpty()) {
-      // The finished PDF replaces the file named for it in one step.
-      if (ended) ended = std::rename(QFile::encodeName(part_).constData(), QFile::encodeName(target_).constData()) == 0;
-      if (!ended) QFile::remove(part_);
-      part_.clear();
+    if (out_) {
+      // The finished PDF replaces the file named for it in one step; a
+      // failed write keeps the old file and says why.
+      pdfwriter_.reset();
+      device_.reset();
+      if (out_->commit() != 0 || !ended) {
+        report(out_->error() != 0 ? out_->reason() : std::string("The document could not be completed."));
+        ended = false;
+      }
+      out_.reset();
     }
     return ended;
   }
@@ -177,13 +205,18 @@ class QtPrinter : public Printer {
   // Makes sure a page is begun to draw on: the painter for the first page, a
   // page break for a page after a newPage.
   bool page() {
-    if (!open_) return false;
+    if (!open_ || refused_) return false;
     if (!painter_) {
-      if (pdf_) beginpart();
+      QPaintDevice* device = printer_.get();
+      if (pdf_) {
+        device = beginpdf();
+        if (!device) return false;
+      }
       auto painter = std::make_unique<QPainter>();
-      if (!painter->begin(printer_.get())) {
-        if (!part_.isEmpty()) QFile::remove(part_);
-        part_.clear();
+      if (!painter->begin(device)) {
+        pdfwriter_.reset();
+        device_.reset();
+        out_.reset();
         return false;
       }
       // Images go into the document without lossy compression, pixel for pixel.
@@ -194,37 +227,40 @@ class QtPrinter : public Printer {
       return true;
     }
     if (breakpending_) {
-      if (!printer_->newPage()) return false;
+      if (!(pdfwriter_ ? pdfwriter_->newPage() : printer_->newPage())) return false;
       breakpending_ = false;
       clip();
     }
     return true;
   }
-  // The PDF is written to a new file beside the one named for it, which it
-  // replaces when the document ends: until then a file of that name is left
-  // as it was, and a program ended in the middle of a document leaves no
-  // half-written PDF under that name. In a folder that takes no new file
-  // (the named file itself may still be writable) the PDF is written in place.
-  void beginpart() {
-    QTemporaryFile part(target_ + ".XXXXXX");
-    part.setAutoRemove(false);
-    if (!part.open()) {
-      part_.clear();
-      printer_->setOutputFileName(target_);
-      return;
+  // The PDF is written through the replace-when-complete writer, on the
+  // printer's page layout and resolution: until the document ends a file of
+  // that name is left as it was, and a program ended in the middle of a
+  // document leaves no half-written PDF under that name. A target that cannot
+  // be written is reported once; the document then draws nothing.
+  QPaintDevice* beginpdf() {
+    out_ = std::make_unique<ReplaceFile>();
+    if (out_->open(QFile::encodeName(target_).toStdString()) != 0) {
+      report(out_->reason());
+      out_.reset();
+      refused_ = true;
+      return nullptr;
     }
-    part_ = part.fileName();
-    part.close();
-    // The permissions of a newly made file, not the temporary file's.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(part_).constData(), 0666 & ~mask);
-    printer_->setOutputFileName(part_);
+    device_ = std::make_unique<PdfDevice>(*out_);
+    pdfwriter_ = std::make_unique<QPdfWriter>(device_.get());
+    pdfwriter_->setResolution(printer_->resolution());
+    pdfwriter_->setPageLayout(printer_->pageLayout());
+    pdfwriter_->setCreator(printer_->creator());
+    pdfwriter_->setTitle(printer_->docName());
+    return pdfwriter_.get();
+  }
+  void report(const std::string& reason) {
+    if (report_) report_(QFile::encodeName(target_).toStdString(), reason);
   }
   // Nothing is drawn beyond the drawing surface: an image larger than the
   // surface loses what lies outside it, as on paper, instead of running on
   // into the margins.
-  void clip() { painter_->setClipRect(QRect(0, 0, printer_->width(), printer_->height())); }
+  void clip() { painter_->setClipRect(QRect(0, 0, painter_->device()->width(), painter_->device()->height())); }
   // A page setting that changes the drawing surface waits for the document's end.
   bool drawing() const { return painter_ != nullptr; }
 
@@ -237,7 +273,11 @@ class QtPrinter : public Printer {
   bool breakpending_ = false;
   QString pdfpath_;
   QString target_;  // the PDF of the open document
-  QString part_;    // the file it is written to until it ends
+  std::unique_ptr<ReplaceFile> out_;      // its new content until it ends
+  std::unique_ptr<PdfDevice> device_;     // the PDF engine's output into out_
+  std::unique_ptr<QPdfWriter> pdfwriter_; // the PDF engine on device_
+  bool refused_ = false;                  // the target cannot be written: nothing is drawn
+  std::function<void(const std::string& path, const std::string& reason)> report_;
 };
 
 bool QtPrinter::getProperty(PrinterProperty p, int16_t& value) {
@@ -463,6 +503,9 @@ class QtPrinterSystem : public PrinterSystem {
   }
 
   void setPdfPath(const std::string& path) override { printer_.setPdfPath(path); }
+  void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) override {
+    printer_.setFailureReport(std::move(report));
+  }
 
  private:
   QWidget* parent_;
@@ -470,6 +513,11 @@ class QtPrinterSystem : public PrinterSystem {
 };
 
 }  // namespace
+
+MessageBoxSpec pdfFailureBox(const std::string& path, const std::string& reason) {
+  return {"The PDF file could not be written:\r\n" + path + "\r\n" + reason + "\r\nThe file is left as it was.",
+          Buttons::OK, Icon::Exclamation, kPdfPrinterName};
+}
 
 std::unique_ptr<PrinterSystem> makePrinterSystem(QWidget* parent, FirstPrinter first) {
   return std::make_unique<QtPrinterSystem>(parent, first);

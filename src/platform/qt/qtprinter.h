@@ -19,6 +19,7 @@
 // A property the printer does not have fails on read and on write.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class PrinterSystem {
   virtual PrintSetupResult printSetupDialog(const std::string& devicename, const int16_t settings[7]) = 0;
   // Where the PDF printer writes without asking (the headless renderer); empty = ask.
   virtual void setPdfPath(const std::string& path) = 0;
+  // Who tells the user that a PDF could not be written (which file and why);
+  // the old file is then kept as it was.
+  virtual void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) = 0;
 };
 
 // Which printer is current at first.
@@ -55,6 +59,9 @@ enum class FirstPrinter {
   SystemDefault,  // the system's default printer, "Print to PDF" when there is none
   Pdf,            // "Print to PDF" (runs without windows, reproducible metrics)
 };
+
+// The message box that tells that the PDF at path could not be written, and why.
+MessageBoxSpec pdfFailureBox(const std::string& path, const std::string& reason);
 
 // parent: the window that owns the print dialogs (may be null).
 std::unique_ptr<PrinterSystem> makePrinterSystem(QWidget* parent, FirstPrinter first = FirstPrinter::SystemDefault);
