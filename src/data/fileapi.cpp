@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -163,11 +164,25 @@ int openrt(RtFile& f, const std::string& name, int mode) {
       f.replacing = std::make_unique<ReplaceFile>(&c);
       return f.replacing->open(name);
     case 2: {
-      // A folder opens for reading on POSIX but cannot be read as lines.
+      // Lines are read from regular files only: a folder opens for reading on
+      // POSIX but holds no lines, and a pipe or a device could block the
+      // program or never end; either counts as not found. The open does not
+      // wait (a pipe without a writer), and the test is made again on what
+      // was opened, in case the name changed in between.
       const int kind = c.kind(name);
       if (kind < 0) return errno;
       if (kind == 2) return EISDIR;
-      f.fd = c.open(name, O_RDONLY | O_CLOEXEC, 0);
+      if (kind == 3) return ENOENT;
+      f.fd = c.open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+      if (f.fd < 0) return errno;
+      struct stat st {};
+      const int err = ::fstat(f.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : ENOENT;
+      if (err != 0) {
+        c.close(f.fd);
+        f.fd = -1;
+        return err;
+      }
+      ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
       break;
     }
     case 3:
@@ -293,34 +308,61 @@ int flush(RtFile& f) {
 
 }  // namespace
 
+// Moves past the line end that starts at end (CR, LF or CR LF).
+void pastlineend(RtFile& f, size_t end) {
+  f.bufpos = end + 1;
+  if (f.buffer[end] != '\r') return;
+  if (f.bufpos == f.buffer.size()) fill(f);  // is an LF next? read on to see
+  if (f.bufpos < f.buffer.size() && f.buffer[f.bufpos] == '\n') ++f.bufpos;
+}
+
+// The next line of f, at most maxline bytes of it. With skip, the rest of a
+// longer line is read past in chunks (skip runs after each) and dropped;
+// without, it is handed out as the following lines.
+bool readline(RtFile& f, std::string& line, size_t maxline, const std::function<void()>* skip) {
+  size_t scanned = 0;  // bytes after bufpos known to hold no line end
+  for (;;) {
+    const size_t from = f.bufpos + std::min(scanned, maxline);
+    const size_t end = f.buffer.find_first_of("\r\n", from);
+    if (end != std::string::npos && end - f.bufpos <= maxline) {
+      line.assign(f.buffer, f.bufpos, end - f.bufpos);
+      pastlineend(f, end);
+      return true;
+    }
+    const size_t avail = f.buffer.size() - f.bufpos;
+    if (avail > maxline || (avail == maxline && !skip) || (f.eof && avail > 0)) {
+      const size_t take = std::min(avail, maxline);
+      line.assign(f.buffer, f.bufpos, take);
+      f.bufpos += take;
+      if (!skip || take < maxline) return true;
+      for (;;) {  // the rest of the line is read past, never kept
+        const size_t rest = f.buffer.find_first_of("\r\n", f.bufpos);
+        if (rest != std::string::npos) {
+          pastlineend(f, rest);
+          return true;
+        }
+        f.bufpos = f.buffer.size();
+        if (f.eof) return true;
+        (*skip)();
+        fill(f);
+      }
+    }
+    if (f.eof) return false;
+    scanned = avail;
+    fill(f);
+  }
+}
+
 bool rtreadline(Viewer& v, int16_t filenum, std::string& line) {
   RtFile* f = rtfile(v, filenum);
   if (!f || f->mode != 2) return false;
-  size_t scanned = 0;  // bytes after bufpos known to hold no line end
-  for (;;) {
-    const size_t end = f->buffer.find_first_of("\r\n", f->bufpos + scanned);
-    if (end != std::string::npos) {
-      if (f->buffer[end] == '\r' && end + 1 == f->buffer.size() && !f->eof) {
-        scanned = end - f->bufpos;  // is an LF next? read on to see
-        fill(*f);
-        continue;
-      }
-      line.assign(f->buffer, f->bufpos, end - f->bufpos);
-      f->bufpos = end + 1;
-      if (f->buffer[end] == '\r' && f->bufpos < f->buffer.size() && f->buffer[f->bufpos] == '\n') ++f->bufpos;
-      return true;
-    }
-    const size_t avail = f->buffer.size() - f->bufpos;
-    if (avail >= kMaxLine || (f->eof && avail > 0)) {
-      const size_t take = avail < kMaxLine ? avail : kMaxLine;
-      line.assign(f->buffer, f->bufpos, take);
-      f->bufpos += take;
-      return true;
-    }
-    if (f->eof) return false;
-    scanned = avail;
-    fill(*f);
-  }
+  return readline(*f, line, kMaxLine, nullptr);
+}
+
+bool rtreadline(Viewer& v, int16_t filenum, std::string& line, size_t maxline, const std::function<void()>& skip) {
+  RtFile* f = rtfile(v, filenum);
+  if (!f || f->mode != 2 || maxline == 0) return false;
+  return readline(*f, line, maxline, &skip);
 }
 
 bool rteof(Viewer& v, int16_t filenum) {

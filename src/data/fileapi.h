@@ -11,7 +11,9 @@
 // failed or interrupted write therefore leaves the earlier file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tarnell {
@@ -37,6 +39,9 @@ std::string errdescription(int16_t errnum);
 
 // Run-time numbered files.
 bool rtreadline(Viewer& v, int16_t filenum, std::string& line);  // false at the end
+// The next line cut to its first maxline bytes: the rest of a longer line is
+// read past in chunks, never held, and skip runs before each chunk (to yield).
+bool rtreadline(Viewer& v, int16_t filenum, std::string& line, size_t maxline, const std::function<void()>& skip);
 bool rteof(Viewer& v, int16_t filenum);
 int rtwrite(Viewer& v, int16_t filenum, const std::string& bytes);  // 0 or a POSIX errno
 int rtclose(Viewer& v, int16_t filenum);                            // 0 or a POSIX errno

@@ -1,6 +1,7 @@
 #include "data/history.h"
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,24 @@
 namespace tarnell {
 
 namespace {
+
+// A longer history line is cut here: its rest is read past, never held, so a
+// file without line ends can neither fill the memory nor freeze the window.
+constexpr size_t kMaxHistoryLine = 4096;
+
+// While the pager reads it yields to the window, with the busy pointer and
+// the commands that would disturb it (anything that draws, opens or prints)
+// disabled until it is done.
+struct Reading {
+  Viewer& v;
+  explicit Reading(Viewer& viewer) : v(viewer) { set(true); }
+  ~Reading() { set(false); }
+  void set(bool on) {
+    v.ui.paging = on;
+    v.setbusy(on);
+    if (v.hooks) v.hooks->commandsChanged();
+  }
+};
 
 void setcaption(Viewer& v, const char* caption) {
   v.ui.opthistcaption = caption;
@@ -88,6 +107,8 @@ void opthist(Viewer& v) {
   }
   pagestart(v);
   h.longestline.clear();
+  Reading reading(v);
+  const std::function<void()> yield = [&v] { v.platform.yield(); };
 
   for (;;) {
     v.setbusy(true);
@@ -95,7 +116,8 @@ void opthist(Viewer& v) {
     // One column, top to bottom.
     while (!rteof(v, h.histfilenum)) {
       std::string line;
-      rtreadline(v, h.histfilenum, line);
+      rtreadline(v, h.histfilenum, line, kMaxHistoryLine, yield);
+      yield();
       drawtext(pic, line, whole(h.x), whole(h.y));
       h.y += static_cast<float>(pic.textHeight(line));
       if (static_cast<int64_t>(line.size()) > h.longest) {

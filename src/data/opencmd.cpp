@@ -45,10 +45,11 @@ void refuse(Viewer& v) {
   setdatacommands(v, false);
 }
 
+// Only a regular file is a data file: a pipe or a device could block the
+// open or never end.
 bool isfile(const std::string& path) {
   std::error_code ec;
-  auto st = std::filesystem::status(path, ec);
-  return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+  return std::filesystem::is_regular_file(std::filesystem::status(path, ec));
 }
 
 std::string folderof(const std::string& path) {
@@ -212,6 +213,7 @@ void fileopen(Viewer& v) {
   // 14-19. Describe the data set.
   v.plot.gatherpos = 0;
   v.fileinfo.created = true;
+  v.fileinfo.plotted = false;
   v.fileinfo.label3 = f.datafilename;
   v.fileinfo.label2 = datalabel(f.nsamp, f.srate);
   selectdatatype(v);

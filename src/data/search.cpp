@@ -16,6 +16,24 @@ SearchEnd refuse(Viewer& v, const char* text) {
   return SearchEnd::Refused;
 }
 
+// Opens the data file again by its name in place of the open handle; false
+// (after the file routines' message, which may retry) when the name cannot be
+// opened, and the open handle stays.
+bool reopen(Viewer& v) {
+  OpenFileState& f = v.file;
+  for (;;) {
+    const int32_t h = fileopener(v, f.datafilename, 5);
+    if (h >= 0) {
+      lclose(f.datafile);
+      f.datafile = h;
+      return true;
+    }
+    const int err = lasterror();
+    v.setbusy(false);
+    if (reportfileerror(v, err) != 0) return false;
+  }
+}
+
 }  // namespace
 
 void editsear_load(Viewer& v, EditsearState& d) {
@@ -40,9 +58,11 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   d.stopflag = false;
   d.Text3 = "Searching..";
 
-  // Start again from the first trace of the gather on display.
-  lclose(f.datafile);
-  f.datafile = fileopener(v, f.datafilename, 5);
+  // Start again from the first trace of the gather on display, in the file
+  // as it is now named. When the name opens no more (deleted, replaced by
+  // something that is not a file), the user is told and the file that is
+  // open is searched: it still reads, so the plot and Next keep working.
+  if (!reopen(v)) v.setbusy(true);
   int64_t p = llseek(f.datafile, v.plot.gatherpos, 0);
 
   int16_t k = 1;
@@ -70,7 +90,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
     }
     if (d.stopflag) {
       v.setbusy(false);
-      d.Text3 = "Last record is " + inttext(lastvalue);
+      d.Text3 = "Last record is " + inttext(b.trhead[k]);  // the record just examined
       return SearchEnd::Stopped;
     }
   }

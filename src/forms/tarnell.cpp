@@ -235,12 +235,16 @@ void MainWindow::applyGeometry() {
 
 void MainWindow::commandsChanged() {
   const UiState& ui = v_.ui;
-  command3_->setEnabled(ui.command3);
-  editselect_->setEnabled(ui.editselect);
-  nexttrace_->setEnabled(ui.nexttrace);
-  filesearch_->setEnabled(ui.filesearch);
-  file_info_->setEnabled(ui.file_info);
-  opthist_->setEnabled(ui.opthist);
+  // While the history pager reads, only what leaves it alone stays enabled.
+  const bool idle = !ui.paging;
+  command3_->setEnabled(ui.command3 && idle);
+  editselect_->setEnabled(ui.editselect && idle);
+  nexttrace_->setEnabled(ui.nexttrace && idle);
+  filesearch_->setEnabled(ui.filesearch && idle);
+  file_info_->setEnabled(ui.file_info && idle);
+  opthist_->setEnabled(ui.opthist && idle);
+  for (QAction* a : {fileopen_, fileprint_, filebatch_, fileprintsetup_, fileimage_, filesavebmp_, opticlip_})
+    a->setEnabled(idle);
   QString caption = qt::fromProgramText(ui.opthistcaption);
   opthist_->setText(caption == QLatin1String("View History") ? QStringLiteral("&View History") : caption);
   viewCommandsChanged();

@@ -119,15 +119,22 @@ int64_t readat(int fd, unsigned char* out, int64_t count, int64_t offset) {
 }  // namespace
 
 int32_t lopen(const std::string& path, int32_t) {
+  // Non-blocking, so that a pipe or a device cannot hold the open up; what it
+  // is decides after the open, on the file actually opened.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(errno);
   struct stat st;
   int err = 0;
   if (::fstat(fd, &st) != 0) err = errno;
   else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  else if (!S_ISREG(st.st_mode)) err = ENOENT;
+  if (err == 0) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
   if (err != 0) {
     ::close(fd);
     return fail(err);
@@ -135,7 +142,7 @@ int32_t lopen(const std::string& path, int32_t) {
   auto h = std::make_unique<Handle>();
   h->fd = fd;
   h->buf.resize(kBufferBytes);
-  h->mappable = S_ISREG(st.st_mode);
+  h->mappable = true;
   h->size = st.st_size;
   auto& slots = table().slots;
   for (size_t i = 0; i < slots.size(); ++i) {

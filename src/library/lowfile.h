@@ -31,7 +31,9 @@ inline constexpr int32_t kOpenReadShared = 64;
 
 // Opens path read-only (the only access the viewer needs; the flags are
 // accepted for their meaning and do not change that); the handle, or -1.
-// A folder cannot be opened (EISDIR).
+// Only a regular file opens: a folder fails with EISDIR, anything else (a
+// pipe, a device, a socket) as a missing file (ENOENT), since reading it could
+// block or never end. The open itself never waits for a pipe's writer.
 int32_t lopen(const std::string& path, int32_t flags);
 // Closes the handle; 0 on success, -1 when the handle is not open.
 int32_t lclose(int32_t handle);

@@ -36,6 +36,7 @@ struct UiState {
   int16_t dlgcancel = 0;       // -1 after Cancel, 0 after Done
   PlotseleState plotsele;      // the dialog's other controls
   bool busy = false;           // hourglass pointer shown
+  bool paging = false;         // the history pager reads: commands that would disturb it wait
 };
 
 // The windows' side of the core's window effects. Every call is optional work

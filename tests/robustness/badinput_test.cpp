@@ -267,7 +267,7 @@ TEST(FileChangedWhileOpen, aFileTruncatedWhileOpenReadsAsItsEnd) {
   EXPECT_EQ(s.v.plot.tracesplotted, 0);
 }
 
-TEST(FileChangedWhileOpen, aFileDeletedWhileOpenStillPlotsAndTheSearchFindsItGone) {
+TEST(FileChangedWhileOpen, aFileDeletedWhileOpenStillPlotsAndTheSearchSaysItIsGoneAndKeepsIt) {
   Session s;
   std::string path = writetempfile(threegathers(), "gone.dat");
   s.open(path);
@@ -276,11 +276,13 @@ TEST(FileChangedWhileOpen, aFileDeletedWhileOpenStillPlotsAndTheSearchFindsItGon
   EXPECT_EQ(s.v.plot.tracesplotted, 4) << "the open handle still reads the file";
   EditsearState d;
   editsear_load(s.v, d);
-  editsear_search(s.v, d);  // reopens the file by name
-  EXPECT_EQ(s.texts(), std::vector<std::string>{kSearchEnd});
-  EXPECT_LT(s.v.file.datafile, 0);
+  EXPECT_EQ(editsear_search(s.v, d), SearchEnd::Hit);  // the name no longer opens; the open file is searched
+  EXPECT_EQ(s.texts(), std::vector<std::string>{kNotFound});
+  EXPECT_GT(s.v.file.datafile, 0);
   next(s.v);
-  EXPECT_EQ(s.texts().size(), 1u) << "Next reads nothing without a file";
+  EXPECT_EQ(s.v.plot.tracesplotted, 4) << "Next keeps working";
+  EXPECT_EQ(s.v.buf.trhead[12], 3);
+  EXPECT_EQ(s.texts().size(), 1u);
 }
 
 TEST(FileChangedWhileOpen, anUnreadableFileOpensSilentlyAsNoFile) {
