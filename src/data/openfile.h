@@ -28,6 +28,7 @@ struct FileInfoTexts {
   std::string label3 = "label3"; // data file path
   std::string label2 = "label2"; // samples, interval, data type
   std::string label1 = "label1"; // gather summary of the last plot
+  bool plotted = false;          // label1 describes a plot of the open file
   std::string label4;            // history file line
   // Layout in twips, recomputed by the re-stacking after an open.
   int label3top = 240, label2top = 480, label1top = 960, label4top = 1440;

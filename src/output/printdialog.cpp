@@ -8,6 +8,7 @@
 
 #include <cctype>
 
+#include "settings/settings.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -71,14 +72,9 @@ void fileprintsetup(Viewer& v) {
 
   // The reference device follows the choice: a plot built for the printer is
   // built for the printer now current.
-  DisplaySettings& s = v.settings;
-  if (s.outdevice == 0 || s.outdevice == 1) {
-    DeviceMetrics m = s.outdevice == 1 ? v.platform.printer().metrics() : v.platform.screenMetrics();
-    s.dpi = static_cast<float>(m.logpixelsy);
-    s.dpix = static_cast<float>(m.logpixelsx);
-    s.devheight = static_cast<float>(m.vertres);
-    s.devwidth = static_cast<float>(m.horzres);
-  }
+  // A printer that reports no size is replaced by the screen, as at the start.
+  const DisplaySettings& s = v.settings;
+  if (s.outdevice == 0 || s.outdevice == 1) measuredevice(v);
   if (v.hooks) v.hooks->resizeLayout();
 
   v.platform.printer().endDocument();

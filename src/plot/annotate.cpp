@@ -147,8 +147,14 @@ void gatherlabel(PlotRun& run) {
   label(v, text, x, 15);
 }
 
-void closinglabel(PlotRun& run) {
-  Viewer& v = run.v;
+namespace {
+
+// The closing label's texts for the plot in hand: what File Information says
+// of it (Label1 and the count text) and what the picture shows.
+struct Closing {
+  std::string counttext, label1, drawn;
+};
+Closing closingtexts(const Viewer& v) {
   std::string prefix = " Gather # ";
   switch (v.file.keyword1) {
     case 6: prefix = " File # "; break;
@@ -158,27 +164,43 @@ void closinglabel(PlotRun& run) {
   }
   const std::string key = plaintext(headerword(v, v.file.keyword1));
   const std::string count = plaintext(v.plot.tracesplotted);
-  std::string counttext, drawn;
+  Closing c;
   switch (v.file.datatype) {
     case 0:
-      counttext = count + " Traces in shot.";
-      drawn = "Field-File # " + plaintext(v.buf.trhead[word::kFieldFile]);
+      c.counttext = count + " Traces in shot.";
+      c.drawn = "Field-File # " + plaintext(v.buf.trhead[word::kFieldFile]);
       break;
     case 1:
     case 3:
-      counttext = count + " Traces in gather.";
-      drawn = prefix + key;
+      c.counttext = count + " Traces in gather.";
+      c.drawn = prefix + key;
       break;
     case 2:
-      counttext = count + " Traces shown.";
-      drawn = prefix + key;
+      c.counttext = count + " Traces shown.";
+      c.drawn = prefix + key;
       break;
     default: break;  // no label; the count text stays empty
   }
+  c.label1 = c.counttext + prefix + key;
+  return c;
+}
+
+void describe(Viewer& v, const Closing& c) {
   v.fileinfo.created = true;
-  v.fileinfo.label1 = counttext + prefix + key;
-  if (!drawn.empty()) label(v, drawn, v.plot.labelwidth, 15);
-  v.file.datatypetext = counttext;
+  v.fileinfo.label1 = c.label1;
+  v.fileinfo.plotted = true;
+  v.file.datatypetext = c.counttext;
+}
+
+}  // namespace
+
+void describeplot(Viewer& v) { describe(v, closingtexts(v)); }
+
+void closinglabel(PlotRun& run) {
+  Viewer& v = run.v;
+  const Closing c = closingtexts(v);
+  describe(v, c);
+  if (!c.drawn.empty()) label(v, c.drawn, v.plot.labelwidth, 15);
 }
 
 }  // namespace tarnell

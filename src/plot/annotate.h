@@ -29,5 +29,8 @@ void deadmark(PlotRun& run);
 void gatherlabel(PlotRun& run);
 // The closing label and the File Information count text (Label1).
 void closinglabel(PlotRun& run);
+// The File Information count text (Label1) of the plot in hand, without the
+// closing label: for a plot that met the end of the file.
+void describeplot(Viewer& v);
 
 }  // namespace tarnell

@@ -379,6 +379,9 @@ bool page(PlotRun& run, int64_t& pagestart) {
     // A batch is asked no question at its end, even when printing its last
     // page ended the batch (no document could be opened).
     const bool inbatch = v.batch.batchflag;
+    // The first plot of a file that ends within it (a stacked file, a file
+    // without gather ends) is still what File Information describes.
+    if (!v.fileinfo.plotted) describeplot(v);
     if (inbatch && p.tracecount != 0) fileprint(v);
     p.overlappos = -1;
     if (!inbatch) {

@@ -159,7 +159,9 @@ void readsettings(Viewer& v) {
     s.outdevice = 0;
   }
   measuredevice(v);
-  if (s.tracespacing < 1) {
+  // A spacing below one pixel is a dense plot of many traces per pixel, which
+  // works; only a spacing of nothing or less cannot be drawn.
+  if (!(s.tracespacing > 0)) {
     v.msgtext = "Tarnell.INI Has invalid trace spacing constant!";
     v.show(Buttons::OK, Icon::Critical, kIniErrorTitle);
     s.tracespacing = 10;

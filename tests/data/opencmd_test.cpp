@@ -275,3 +275,36 @@ TEST(FileOpen, OpeningASecondFileClosesTheHistory) {
   EXPECT_EQ(f.v.hist.histfilenum, 0);
   EXPECT_TRUE(f.v.files.open.empty());
 }
+
+// A first plot that meets the end of the file draws no closing label, yet File
+// Information describes that plot, not the file open before nor the window's
+// design text.
+TEST(FileOpen, FileInformationDescribesAFirstPlotThatMeetsTheEndOfTheFile) {
+  auto withoutgatherends = [] {
+    std::string bytes = test::gatherfile(1, 5, 1, 10, 2000, {}, 100);
+    bytes[4 * 260 + 174] = 0;  // word 88 of the last trace: no gather end anywhere
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    bool previous;
+    std::string bytes;
+    std::string label1;
+  } rows[] = {
+      {"a stacked file after another file", true, test::gatherfile(1, 5, 2), "5 Traces shown. CDP # 1001"},
+      {"a file without gather ends after another file", true, withoutgatherends(), "5 Traces in gather. CDP # 1001"},
+      {"a file without gather ends first", false, withoutgatherends(), "5 Traces in gather. CDP # 1001"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::ViewerFixture f;
+    f.v.picture1.setWidth(400);
+    if (r.previous) {
+      f.openbytes(test::gatherfile(3, 7), "before.dat");
+      ASSERT_EQ(f.v.fileinfo.label1, "7 Traces in gather. CDP # 1001");
+    }
+    f.openbytes(r.bytes, "after.dat");
+    EXPECT_EQ(f.v.fileinfo.label1, r.label1);
+    EXPECT_EQ(f.p.boxtexts().back(), "End of file reached.\r\nRewinding file");
+  }
+}

@@ -142,7 +142,7 @@ TEST(Search, StopDuringASearchLeavesTheDialogOpenAfterTheLastExaminedTrace) {
     if (n == 4) editsear_stopdone(f.d);
   };
   EXPECT_EQ(editsear_search(f.v, f.d), SearchEnd::Stopped);
-  EXPECT_EQ(f.d.Text3, "Last record is  1001");  // the header before the fourth trace's
+  EXPECT_EQ(f.d.Text3, "Last record is  1002");  // the fourth trace's, the last one examined
   EXPECT_TRUE(f.d.visible);
   EXPECT_TRUE(f.d.stopflag);
   EXPECT_EQ(f.position(), 4 * kTrace);

@@ -155,15 +155,21 @@ TEST_F(SetupFixture, APropertyThePrinterRejectsIsSkippedAndTheOthersAreApplied) 
 TEST_F(SetupFixture, PrintSetupMeasuresTheReferenceDeviceThatOutdeviceNames) {
   struct Case {
     int16_t outdevice;
+    DeviceMetrics printer;
     float dpix, dpi, devwidth, devheight;
   };
-  // Printer 600 dpi 4800 x 6300; screen 120/110 dpi 2560 x 1440; 7 = not measured.
-  const Case cases[] = {{1, 600, 600, 4800, 6300}, {0, 120, 110, 2560, 1440}, {7, 1, 2, 3, 4}};
+  // Screen 120/110 dpi 2560 x 1440; 7 = not measured. A printer that reports
+  // no size (or no resolution) is replaced by the screen, as at the start.
+  const DeviceMetrics laser{600, 600, 4800, 6300};
+  const Case cases[] = {{1, laser, 600, 600, 4800, 6300},          {0, laser, 120, 110, 2560, 1440},
+                        {7, laser, 1, 2, 3, 4},                     {1, {600, 600, 0, 0}, 120, 110, 2560, 1440},
+                        {1, {0, 0, 4800, 6300}, 120, 110, 2560, 1440}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.outdevice);
+    SCOPED_TRACE(testing::Message() << c.outdevice << " " << c.printer.horzres << " " << c.printer.logpixelsy);
     test::ScriptedPlatform q;
     Viewer w{q};
     q.screen = {120, 110, 2560, 1440};
+    q.memprinter.devmetrics = c.printer;
     w.settings.outdevice = c.outdevice;
     w.settings.dpix = 1;
     w.settings.dpi = 2;

@@ -240,8 +240,8 @@ TEST_F(SettingsTest, ValuesTheFieldsOrTheWindowCannotTakeAreSkipped) {
   EXPECT_TRUE(platform.boxes.empty());
 }
 
-TEST_F(SettingsTest, ASpacingBelowOneAndABadDeviceAreReportedInThatOrder) {
-  readlines({".5", "2"});
+TEST_F(SettingsTest, ASpacingOfNothingOrLessAndABadDeviceAreReportedInThatOrder) {
+  readlines({"-.5", "2"});
   ASSERT_EQ(platform.boxes.size(), 2u);
   EXPECT_EQ(platform.boxes[0].text, "TARNELL.INI Has invalid output device type");
   EXPECT_EQ(platform.boxes[1].text, "Tarnell.INI Has invalid trace spacing constant!");
@@ -259,6 +259,23 @@ TEST_F(SettingsTest, ASpacingBelowOneAndABadDeviceAreReportedInThatOrder) {
   readlines({"trace spacing"});  // no number reads as 0
   EXPECT_EQ(platform.boxtexts(), std::vector<std::string>{"Tarnell.INI Has invalid trace spacing constant!"});
   EXPECT_EQ(v.settings.tracespacing, 10);
+}
+
+// A spacing below one pixel (more traces than pixels at a high Traces/Inch)
+// plots, so the spacing Exit stored is read back at the next start.
+TEST_F(SettingsTest, OnlyASpacingOfNothingOrLessIsRefused) {
+  const struct {
+    const char* line;
+    float spacing;
+    bool refused;
+  } rows[] = {{" .48", .48f, false} /* as Exit writes it */, {"1E-3", .001f, false}, {"1", 1, false},
+              {"0", 10, true},       {"-.5", 10, true},      {"-20", 10, true}};
+  for (const auto& r : rows) {
+    platform.boxes.clear();
+    readlines({r.line});
+    EXPECT_EQ(v.settings.tracespacing, r.spacing) << r.line;
+    EXPECT_EQ(platform.boxes.size(), r.refused ? 1u : 0u) << r.line;
+  }
 }
 
 TEST_F(SettingsTest, TheLookupIgnoresLetterCaseAndExitWritesBackUnderTheStoredName) {
