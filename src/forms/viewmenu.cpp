@@ -64,10 +64,11 @@ void MainWindow::buildViewMenu() {
 void MainWindow::viewCommandsChanged() {
   if (!view_) return;
   const GatherCommands g = gathercommands(v_);
-  viewprevious_->setEnabled(g.previous);
-  viewfirst_->setEnabled(g.first);
-  viewlast_->setEnabled(g.last);
-  viewfit_->setEnabled(fitenabled(v_));
+  const bool idle = !v_.ui.paging;  // the history pager is not reading
+  viewprevious_->setEnabled(g.previous && idle);
+  viewfirst_->setEnabled(g.first && idle);
+  viewlast_->setEnabled(g.last && idle);
+  viewfit_->setEnabled(fitenabled(v_) && idle);
 }
 
 void MainWindow::cmdViewPrevious() { previousgather(v_); }
