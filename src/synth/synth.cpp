@@ -1,5 +1,7 @@
 #include "synth/synth.h"
 
+#include "synth/tracewalk.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <vector>
 
 namespace tarnell::synth {
+using detail::SynthTrace;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -87,6 +90,12 @@ class Generator {
 
   // The samples of data trace `index` (0-based over the file): channel
   // `channel` (1-based) of gather `gather` (0-based).
+  // Source to receiver distance of a channel (1-based), metres.
+  double offset(int channel) const {
+    const int n = std::max(1, o_.traces - 1);
+    return kNearOffset + (channel - 1) * (spread_ / n);
+  }
+
   const std::vector<float>& make(int64_t index, int gather, int channel) {
     std::fill(trace_.begin(), trace_.end(), 0.0f);
     Rng r(o_.seed * 0x100000001B3ull + static_cast<uint64_t>(index));
@@ -139,10 +148,6 @@ class Generator {
   }
 
  private:
-  double offset(int channel) const {
-    const int n = std::max(1, o_.traces - 1);
-    return kNearOffset + (channel - 1) * (spread_ / n);
-  }
   double trialvelocity(int channel) const {
     const int n = std::max(1, o_.traces - 1);
     return 1400.0 + (channel - 1) * (2800.0 / n);
@@ -232,11 +237,51 @@ const char* kindname(Kind k) {
   return "cdp";
 }
 
-// The processing steps that made a file of this kind.
-std::vector<std::string> historylines(const Options& o, const std::string& dataname, int dead) {
+// Sets header byte `byte` (0..239, file order) in the words of w.
+void setbyte(std::array<int16_t, 121>& w, int byte, char c) {
+  auto u = static_cast<uint16_t>(w[byte / 2 + 1]);
+  const auto b = static_cast<uint16_t>(static_cast<unsigned char>(c));
+  u = byte % 2 == 0 ? static_cast<uint16_t>((u & 0xFF00) | b) : static_cast<uint16_t>((u & 0x00FF) | (b << 8));
+  w[byte / 2 + 1] = static_cast<int16_t>(u);
+}
+
+}  // namespace
+
+int64_t tracecount(const Options& o) {
+  switch (o.kind) {
+    case Kind::Stack: return o.traces;
+    case Kind::Velscan: return static_cast<int64_t>(o.gathers) * (o.traces + 1);
+    default: return static_cast<int64_t>(o.gathers) * o.traces;
+  }
+}
+
+std::string historyname(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() + 5 > 54) name.resize(49);
+  return name + ".hist";
+}
+
+bool parsekind(const std::string& text, Kind* kind) {
+  for (Kind k : {Kind::Raw, Kind::Cdp, Kind::Stack, Kind::Special, Kind::Velscan}) {
+    if (text == kindname(k)) {
+      *kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace detail {
+
+bool failwith(std::string* reason, const std::string& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+std::vector<std::string> historylines(const Options& o, const std::string& dataname, const std::string& fmt) {
   const std::string ms = std::to_string(o.interval / 1000.0).substr(0, 4);
   const std::string len = std::to_string(static_cast<int64_t>(o.samples) * o.interval / 1000);
-  const std::string fmt = o.int16 ? "16-BIT INTEGER" : "32-BIT FLOAT";
+  const int dead = deadtraces(o);
   std::vector<std::string> l = {
       "PROCESSING HISTORY FOR " + dataname,
       "LINE TN-104   AREA NORTH BASIN   CREW 7   PROCESSED 14-MAR-1997",
@@ -266,83 +311,43 @@ std::vector<std::string> historylines(const Options& o, const std::string& datan
   return l;
 }
 
-// Sets header byte `byte` (0..239, file order) in the words of w.
-void setbyte(std::array<int16_t, 121>& w, int byte, char c) {
-  auto u = static_cast<uint16_t>(w[byte / 2 + 1]);
-  const auto b = static_cast<uint16_t>(static_cast<unsigned char>(c));
-  u = byte % 2 == 0 ? static_cast<uint16_t>((u & 0xFF00) | b) : static_cast<uint16_t>((u & 0x00FF) | (b << 8));
-  w[byte / 2 + 1] = static_cast<int16_t>(u);
-}
+namespace {
 
-bool failwith(std::string* reason, const std::string& text) {
-  if (reason) *reason = text;
-  return false;
-}
+// Which live traces are dead: about one in 45, and always one when the file has enough.
+struct DeadTraces {
+  int64_t live, forced;
+  uint32_t seed;
+  explicit DeadTraces(const Options& o) : seed(o.seed) {
+    const int gathers = o.kind == Kind::Stack ? 1 : o.gathers;
+    live = o.kind == Kind::Velscan ? tracecount(o) - gathers : tracecount(o);
+    forced = live >= 4 ? live / 3 : -1;
+  }
+  bool operator()(int64_t liveindex) const {
+    return liveindex == forced || (live >= 4 && mix(seed * 31ull + static_cast<uint64_t>(liveindex) + 0xDEADull) % 45 == 0);
+  }
+};
 
 }  // namespace
 
-int64_t tracecount(const Options& o) {
-  switch (o.kind) {
-    case Kind::Stack: return o.traces;
-    case Kind::Velscan: return static_cast<int64_t>(o.gathers) * (o.traces + 1);
-    default: return static_cast<int64_t>(o.gathers) * o.traces;
-  }
+int deadtraces(const Options& o) {
+  const DeadTraces isdead(o);
+  int dead = 0;
+  for (int64_t i = 0; i < isdead.live; ++i) dead += isdead(i);
+  return dead;
 }
 
-std::string historyname(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() + 5 > 54) name.resize(49);
-  return name + ".hist";
-}
-
-bool parsekind(const std::string& text, Kind* kind) {
-  for (Kind k : {Kind::Raw, Kind::Cdp, Kind::Stack, Kind::Special, Kind::Velscan}) {
-    if (text == kindname(k)) {
-      *kind = k;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool write(const Options& o, const std::string& path, std::string* reason) {
-  if (o.kind != Kind::Stack && o.gathers < 1) return failwith(reason, "gathers must be at least 1");
-  if (o.traces < 1) return failwith(reason, "traces must be at least 1");
-  if (o.samples < 1 || o.samples > 32767) return failwith(reason, "samples must be 1 to 32767");
-  if (o.interval < 1 || o.interval > 32767) return failwith(reason, "interval must be 1 to 32767 microseconds");
-  if (o.padto < 0) return failwith(reason, "size must not be negative");
-
-  const int64_t total = tracecount(o);
+bool walktraces(const Options& o, const std::function<bool(const SynthTrace&)>& emit) {
   const bool marker = o.kind == Kind::Velscan;
   const int pergather = o.kind == Kind::Stack ? o.traces : o.traces + (marker ? 1 : 0);
   const int gathers = o.kind == Kind::Stack ? 1 : o.gathers;
-  // A few dead traces: about one in 45 live traces, and always one when the file has enough.
-  const int64_t live = marker ? total - gathers : total;
-  const int64_t forceddead = live >= 4 ? live / 3 : -1;
-  auto isdead = [&](int64_t liveindex) {
-    return liveindex == forceddead || (live >= 4 && mix(o.seed * 31ull + static_cast<uint64_t>(liveindex) + 0xDEADull) % 45 == 0);
-  };
-  int dead = 0;
-  for (int64_t i = 0; i < live; ++i) dead += isdead(i);
-
-  std::string histname;
-  if (o.history) {
-    histname = historyname(path);
-    const std::filesystem::path histpath = std::filesystem::path(path).parent_path() / histname;
-    std::ofstream h(histpath, std::ios::binary | std::ios::trunc);
-    for (const auto& line : historylines(o, std::filesystem::path(path).filename().string(), dead)) h << line << "\r\n";
-    h.close();
-    if (!h) return failwith(reason, "cannot write " + histpath.string() + ": " + std::strerror(errno));
-  }
-
-  Output out(path);
-  if (!out.ok()) return failwith(reason, "cannot write " + path + ": " + std::strerror(errno));
+  const DeadTraces isdead(o);
   Generator gen(o);
   const std::vector<float> zeros(static_cast<size_t>(o.samples), 0.0f);
-  std::array<int16_t, 121> w{};
-  int64_t index = 0, liveindex = 0;
+  SynthTrace s;
+  int64_t liveindex = 0;
   for (int g = 0; g < gathers; ++g) {
-    for (int t = 1; t <= pergather; ++t, ++index) {
+    for (int t = 1; t <= pergather; ++t, ++s.index) {
+      auto& w = s.words;
       w.fill(0);
       w[1] = static_cast<int16_t>(o.kind);
       w[2] = clampword(pergather);
@@ -352,48 +357,100 @@ bool write(const Options& o, const std::string& path, std::string* reason) {
       w[60] = o.int16 ? 0 : 21930;
       w[88] = t == pergather ? 1 : 0;
       const int channel = marker ? t - 1 : t;
+      s.fieldrecord = s.fieldtrace = s.cdp = s.cdptrace = s.offset = 0;
       switch (o.kind) {
         case Kind::Raw:
           w[6] = key(101 + g);
           w[8] = key(channel);
           w[92] = key(1 + g);
+          s.fieldrecord = o.keyoffset + 101 + g;
+          s.fieldtrace = channel;
+          s.offset = std::lround(gen.offset(channel));
           break;
         case Kind::Cdp:
           w[12] = key(1001 + g);
           w[14] = key(channel);
+          s.cdp = o.keyoffset + 1001 + g;
+          s.cdptrace = channel;
+          s.offset = std::lround(gen.offset(channel));
           break;
         case Kind::Stack:
-          w[12] = key(1001 + index);
+          w[12] = key(1001 + s.index);
           w[14] = 1;
+          s.cdp = o.keyoffset + 1001 + s.index;
+          s.cdptrace = 1;
           break;
         case Kind::Special:
           w[3] = 6;
           w[4] = 8;
           w[6] = key(501 + g);
           w[8] = key(channel);
+          s.fieldrecord = o.keyoffset + 501 + g;
+          s.fieldtrace = channel;
+          s.offset = std::lround(gen.offset(channel));
           break;
         case Kind::Velscan:
           w[12] = key(1001 + 20 * g);
           w[14] = key(channel);
+          s.cdp = o.keyoffset + 1001 + 20 * g;
+          s.cdptrace = channel;
           break;
       }
-      if (index == 0 && !histname.empty()) {
-        w[93] = static_cast<int16_t>(histname.size());
-        for (size_t i = 0; i < histname.size(); ++i) setbyte(w, 186 + static_cast<int>(i), histname[i]);
-      }
-      const bool ismarker = marker && t == 1;
-      if (ismarker) {
+      if (marker && t == 1) {
         w[15] = 9;
-        out.header(w);
-        out.samples(zeros, o.int16);
-        continue;
+        s.traceid = 9;
+        s.samples = &zeros;
+      } else if (isdead(liveindex++)) {
+        w[15] = 2;
+        s.traceid = 2;
+        s.samples = &zeros;
+      } else {
+        s.traceid = 1;
+        s.samples = &gen.make(s.index, g, channel);
       }
-      const bool deadtrace = isdead(liveindex++);
-      if (deadtrace) w[15] = 2;
-      out.header(w);
-      out.samples(deadtrace ? zeros : gen.make(index, g, channel), o.int16);
+      if (!emit(s)) return false;
     }
   }
+  return true;
+}
+
+}  // namespace detail
+
+bool write(const Options& o, const std::string& path, std::string* reason) {
+  using detail::failwith;
+  if (o.kind != Kind::Stack && o.gathers < 1) return failwith(reason, "gathers must be at least 1");
+  if (o.traces < 1) return failwith(reason, "traces must be at least 1");
+  if (o.samples < 1 || o.samples > 32767) return failwith(reason, "samples must be 1 to 32767");
+  if (o.interval < 1 || o.interval > 32767) return failwith(reason, "interval must be 1 to 32767 microseconds");
+  if (o.padto < 0) return failwith(reason, "size must not be negative");
+  if (o.file != FileFormat::Native) return detail::writesegy(o, path, reason);
+
+  std::string histname;
+  if (o.history) {
+    histname = historyname(path);
+    const std::filesystem::path histpath = std::filesystem::path(path).parent_path() / histname;
+    std::ofstream h(histpath, std::ios::binary | std::ios::trunc);
+    const std::string fmt = o.int16 ? "16-BIT INTEGER" : "32-BIT FLOAT";
+    for (const auto& line : detail::historylines(o, std::filesystem::path(path).filename().string(), fmt))
+      h << line << "\r\n";
+    h.close();
+    if (!h) return failwith(reason, "cannot write " + histpath.string() + ": " + std::strerror(errno));
+  }
+
+  Output out(path);
+  if (!out.ok()) return failwith(reason, "cannot write " + path + ": " + std::strerror(errno));
+  detail::walktraces(o, [&](const SynthTrace& s) {
+    if (s.index == 0 && !histname.empty()) {
+      std::array<int16_t, 121> w = s.words;
+      w[93] = static_cast<int16_t>(histname.size());
+      for (size_t i = 0; i < histname.size(); ++i) setbyte(w, 186 + static_cast<int>(i), histname[i]);
+      out.header(w);
+    } else {
+      out.header(s.words);
+    }
+    out.samples(*s.samples, o.int16);
+    return true;
+  });
   if (!out.close()) return failwith(reason, "cannot write " + path + ": " + std::strerror(errno));
   if (o.padto > 0) {
     std::error_code ec;

@@ -35,6 +35,28 @@
 // With `history` a processing-history text file (CR LF lines) is written
 // beside the data file and named in the first header: word 93 the name's
 // length and bytes 186.. the file name alone (historyname()).
+//
+// SEG-Y and SU (`file`): the same traces and samples, written through
+// libsegyio where it can (segywrite.cpp). A SEG-Y file is a 3200-byte textual
+// header (40 cards of 80 characters: the data set and its processing history,
+// EBCDIC unless `ascii`), a 400-byte binary header (job 1, line 104, traces
+// per ensemble, interval, samples, sample format, fold, sorting code,
+// measurement system 1, revision, fixed-length flag, extended textual header
+// count; rev 2 also its byte-order word 16909060 at bytes 3297-3300), the
+// extended textual headers, then the traces. An SU file is the traces alone.
+// Each trace header holds what the standard asks, each field in the file's
+// byte order: trace sequence in line and in file (bytes 1, 5), field record
+// (9) and trace in field record (13) for raw and special data, CDP (21) and
+// trace in CDP (25) for CDP, stacked and velocity-scan data, trace
+// identification code (29: 1 live, 2 dead, 9 for the panel marker), offset
+// (37), delay 0 (109), samples (115) and interval (117). Gather keys do not
+// wrap here: `keyoffset` is added to every one, so 4-byte values above 32767
+// can be made. Samples: formats 1 (IBM float) and 5 (IEEE float) hold the
+// float traces, 2 (int32) the traces times 20000, 3 (int16) times 20 as
+// native 16-bit files, 8 (int8) times 0.08, each rounded and limited to the
+// format's range. The default sorting code follows the kind: 1 (as recorded)
+// for raw and special data, 2 (CDP ensemble) for CDP gathers and velocity
+// scans, 4 (stacked) for the stacked section.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +65,7 @@
 namespace tarnell::synth {
 
 enum class Kind { Raw, Cdp, Stack, Special, Velscan };
+enum class FileFormat { Native, Segy, Su };
 
 struct Options {
   Kind kind = Kind::Cdp;
@@ -54,6 +77,22 @@ struct Options {
   uint32_t seed = 1;
   bool history = false;   // also write a processing-history file beside the data
   int64_t padto = 0;      // when larger than the data, extend the file (sparsely) with zero bytes to this size
+                          // (SEG-Y and SU: to the next whole trace record at or above it)
+
+  // SEG-Y and SU only.
+  FileFormat file = FileFormat::Native;
+  int segyformat = 1;        // sample format code 1, 2, 3, 5 or 8 (SU: 5)
+  int sorting = -1;          // binary header sorting code; -1: the kind's own; 0: none
+  bool littleendian = false; // every field and sample least significant byte first
+  bool ascii = false;        // the textual headers in ASCII instead of EBCDIC
+  int revision = 1;          // 0, 1 or 2
+  int extendedheaders = 0;   // extended textual headers after the binary header; -1 (rev 2):
+                             // two stanzas and a closing "((SEG: EndText))" one, counted as -1
+  bool fixedlength = false;  // the binary header's fixed-length flag (rev 1 and 2)
+  bool tracecounts = true;   // samples and interval in every trace header (else 0 there)
+  bool extendedinterval = false;  // rev 2: the interval only in the binary header's extended
+                                  // (double) field, 0 in the short one and in the trace headers
+  int64_t keyoffset = 0;     // added to every gather key (field record, CDP)
 };
 
 // Writes the data file (and the history file); false with a reason on failure.
@@ -65,6 +104,11 @@ int64_t tracecount(const Options& o);
 // The history file's name for the data file at path: its file name and ".hist",
 // kept to the 54 bytes the header holds.
 std::string historyname(const std::string& path);
+
+// The file offset of the first trace (SEG-Y: after the textual, binary and
+// extended headers; 0 for native and SU files) and the length of each trace record.
+int64_t firsttrace(const Options& o);
+int64_t recordbytes(const Options& o);
 
 // The kind named by text ("raw", "cdp", "stack", "special", "velscan").
 bool parsekind(const std::string& text, Kind* kind);

@@ -16,48 +16,17 @@
 #include "library/proclib.h"
 #include "support/fixtures.h"
 #include "synth/synth.h"
+#include "synthfiles.h"
 
 using namespace tarnell;
 using synth::Kind;
 
 namespace {
 
-struct Trace {
-  std::array<int16_t, 121> h;
-  std::vector<float> s;
-};
-
-// Every trace of the file, read with the viewer's own reader.
-std::vector<Trace> readall(const std::string& path) {
-  std::vector<Trace> out;
-  const int32_t f = lopen(path, kOpenReadShared);
-  EXPECT_GT(f, 0) << path;
-  TraceBuffers b;
-  dimtrdata(b, 32767);
-  while (readtraceheader(b, f) > 0) {
-    settraceformat(b);
-    if (b.tracebytes < 2) break;
-    EXPECT_GT(readtracesamples(b, f).readresult, 0);
-    const int n = b.trhead[word::kSamples];
-    out.push_back({b.trhead, std::vector<float>(b.trdata.begin() + 1, b.trdata.begin() + 1 + n)});
-  }
-  lclose(f);
-  return out;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string written(const synth::Options& o, const std::string& name = "synth.dat") {
-  const std::string path = test::tempfolder() + "/" + name;
-  std::string reason;
-  EXPECT_TRUE(synth::write(o, path, &reason)) << reason;
-  return path;
-}
+using test::Trace;
+using test::readall;
+using test::slurp;
+using test::written;
 
 float peak(const Trace& t) { return maxfinder(t.s.data(), static_cast<int32_t>(t.s.size())); }
 
@@ -263,14 +232,10 @@ TEST(Synth, BadOptionsAreRefusedWithAReason) {
 }
 
 TEST(SynthCommand, WritesWhatTheLibraryWritesAndAnswersBadArgumentsWithTheUsage) {
-  const char* bin = std::getenv("TARNELL_BIN");
-  const std::string exe = std::string(bin ? bin : ".") + "/tarnell-synth";
-  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "no " << exe;
-  const std::string dir = test::tempfolder();
-  auto run = [&](const std::string& args) {
-    const int r = std::system((exe + " " + args + " >" + dir + "/out.txt 2>" + dir + "/err.txt").c_str());
-    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-  };
+  const test::SynthCommand cmd;
+  if (!cmd.present()) GTEST_SKIP() << "no " << cmd.exe;
+  const std::string& dir = cmd.dir;
+  auto run = [&](const std::string& args) { return cmd.run(args); };
   EXPECT_EQ(run("--type velscan --gathers 2 --traces 5 --samples 64 --interval 1000 --int16 --seed 9 --history -o " +
                 dir + "/v.dat"),
             0);
