@@ -152,7 +152,14 @@ int64_t laststart(Viewer& v) {
 }
 
 void previousgather(Viewer& v) {
-  if (gathercommands(v).previous) plotfrom(v, previousstart(v));
+  if (!gathercommands(v).previous) return;
+  const int64_t shown = v.plot.gatherpos;
+  plotfrom(v, previousstart(v));
+  // A page that could not end just before the traces that were on display
+  // (a gather's end moved a later trace over the edge) shows a few of them
+  // again; Next then goes on from where that display began, not past it.
+  if (!gatherdisplay(v) && v.plot.readresult != 0 && llseek(v.file.datafile, 0, 1) > shown)
+    llseek(v.file.datafile, shown, 0);
 }
 
 void firstgather(Viewer& v) {

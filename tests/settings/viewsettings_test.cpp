@@ -1,0 +1,129 @@
+// The view settings file "TarnellView.ini": its lines, a damaged or missing
+// file, and Exit's write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/startup.h"
+#include "settings/viewsettings.h"
+#include "support/fixtures.h"
+#include "support/scripted_platform.h"
+#include "viewer.h"
+
+namespace tarnell {
+namespace {
+
+namespace fs = std::filesystem;
+
+ViewSettings changed() {
+  ViewSettings s;
+  s.zoom = 150;
+  s.density = true;
+  s.colormap = 1;
+  s.headers = {-20, 40, 640, 480};
+  return s;
+}
+
+TEST(ViewSettingsText, EverySettingComesBackFromItsLines) {
+  const ViewSettings s = changed();
+  EXPECT_EQ(viewsettingstext(s), "zoom=150\ndensity=1\ncolormap=bwr\nheaders=-20,40,640,480\n");
+  EXPECT_EQ(parseviewsettings(viewsettingstext(s)), s);
+  EXPECT_EQ(parseviewsettings(viewsettingstext(ViewSettings{})), ViewSettings{});
+}
+
+TEST(ViewSettingsText, ADamagedLineGivesThatSettingsDefaultAndTheOthersStay) {
+  const ViewSettings d;
+  struct Case {
+    const char* text;
+    int zoom;
+    bool density;
+    int16_t colormap;
+    WindowPlace headers;
+  } cases[] = {
+      {"", d.zoom, d.density, d.colormap, d.headers},
+      {"zoom=200\r\ndensity=1\r\n", 200, true, d.colormap, d.headers},  // lines ending CR LF
+      {"zoom=2000\ncolormap=bwr\n", d.zoom, d.density, 1, d.headers},   // beyond the largest scale
+      {"zoom=10\n", d.zoom, d.density, d.colormap, d.headers},          // below the smallest
+      {"zoom=150x\ndensity=2\n", d.zoom, d.density, d.colormap, d.headers},
+      {"zoom = 150\ncolormap=BWR\n", d.zoom, d.density, d.colormap, d.headers},
+      {"headers=1,2,3\n", d.zoom, d.density, d.colormap, d.headers},
+      {"headers=1,2,3,4,5\n", d.zoom, d.density, d.colormap, d.headers},
+      {"headers=1,2,-3,4\n", d.zoom, d.density, d.colormap, d.headers},  // a negative size
+      {"headers=5,6,300,200\nunknown=1\n\x01\x02garbage\nzoom=75", 75, d.density, d.colormap, {5, 6, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ViewSettings s = parseviewsettings(c.text);
+    EXPECT_EQ(s.zoom, c.zoom);
+    EXPECT_EQ(s.density, c.density);
+    EXPECT_EQ(s.colormap, c.colormap);
+    EXPECT_EQ(s.headers, c.headers);
+  }
+}
+
+class ViewSettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = fs::current_path();
+    dir = fs::canonical(test::tempfolder());
+    v.inifile.startdir = dir.string();
+    v.inifile.ininame = "Tarnell.ini";
+  }
+  void TearDown() override { fs::current_path(home); }
+  void write(const std::string& bytes) { std::ofstream(dir / "TarnellView.ini", std::ios::binary) << bytes; }
+  test::ScriptedPlatform platform;
+  Viewer v{platform};
+  fs::path home, dir;
+};
+
+TEST_F(ViewSettingsFile, AMissingUnreadableOrOversizedFileGivesTheDefaultsSilently) {
+  v.view = changed();
+  readviewsettings(v);  // none there
+  EXPECT_EQ(v.view, ViewSettings{});
+  fs::create_directory(dir / "TarnellView.ini");
+  v.view = changed();
+  readviewsettings(v);
+  EXPECT_EQ(v.view, ViewSettings{});
+  fs::remove(dir / "TarnellView.ini");
+  write(viewsettingstext(changed()) + std::string(70000, 'x'));
+  readviewsettings(v);
+  EXPECT_EQ(v.view, ViewSettings{});
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(ViewSettingsFile, ExitWritesItBesideTheSettingsFileAndTheNextStartReadsIt) {
+  fs::current_path(dir);
+  v.view = changed();
+  EXPECT_THROW(fileexit(v), ProgramEnded);
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_TRUE(fs::exists(dir / "Tarnell.ini"));
+  std::ifstream in(dir / "TarnellView.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), viewsettingstext(changed()));
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+
+  test::ScriptedPlatform again;
+  Viewer next(again);
+  mainload(next, "/opt/tarnell");
+  EXPECT_EQ(next.view, changed());
+}
+
+TEST_F(ViewSettingsFile, AFileThatCannotBeWrittenIsToldOnceAndExitEnds) {
+  fs::current_path(dir);
+  write("zoom=50\n");
+  fs::remove(dir / "TarnellView.ini");
+  fs::create_directory(dir / "TarnellView.ini");  // a folder in its place takes no file
+  EXPECT_THROW(fileexit(v), ProgramEnded);
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text, "The view settings file " + (dir / "TarnellView.ini").string() +
+                                        " could not be written:\r\nIs a directory");
+  EXPECT_EQ(platform.boxes[0].buttons, Buttons::OK);
+  EXPECT_EQ(platform.boxes[0].title, "Tarnell");
+  // Tarnell.ini is written all the same, and no temporary file stays behind.
+  EXPECT_TRUE(fs::exists(dir / "Tarnell.ini"));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnell
