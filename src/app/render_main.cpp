@@ -32,6 +32,8 @@
 #include "output/print.h"
 #include "output/printdialog.h"
 #include "platform/qt/headless.h"
+#include "plot/fitgather.h"
+#include "plot/gathernav.h"
 #include "plot/next.h"
 #include "settings/settings.h"
 #include "viewer.h"
@@ -41,7 +43,8 @@ namespace {
 using namespace tarnell;
 
 constexpr const char* kUsage =
-    "usage: tarnell-render [--ini FILE] [--dpi N] [--width PX] [--next N] [--search WORD=VALUE]\n"
+    "usage: tarnell-render [--ini FILE] [--dpi N] [--width PX] [--fit] [--next N] [--previous N]\n"
+    "                      [--search WORD=VALUE]\n"
     "                      [--out IMAGE] [--save-ini FILE]\n"
     "                      [--print PDF | --batch-print PDF [--from A] [--to B] [--history]]\n"
     "                      DATAFILE\n"
@@ -52,7 +55,10 @@ constexpr const char* kUsage =
     "  --ini FILE          settings file to read (default: Tarnell.ini in the current folder)\n"
     "  --dpi N             pixels per inch of the screen (default 96)\n"
     "  --width PX          width of the picture in pixels (default 1024)\n"
+    "  --fit               after the first plot, View > Fit Gather to Window (the width\n"
+    "                      is the window's)\n"
     "  --next N            run Next N times after the first plot (default 0)\n"
+    "  --previous N        then View > Previous Gather N times (default 0)\n"
     "  --search WORD=VALUE after the first plot, search for the trace whose header word\n"
     "                      WORD holds VALUE, then run Next from there\n"
     "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
@@ -81,6 +87,8 @@ struct Options {
   int dpi = 96;
   int width = 1024;
   int next = 0;
+  int previous = 0;
+  bool fit = false;
   std::optional<std::pair<std::string, std::string>> search;
   std::string out;
   std::string saveini;
@@ -129,6 +137,10 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       if (!value(val) || !parseint(val, 1, 100000, o.width)) return "--width needs a whole number from 1 to 100000";
     } else if (a == "--next") {
       if (!value(val) || !parseint(val, 0, 1000000, o.next)) return "--next needs a whole number of 0 or more";
+    } else if (a == "--previous") {
+      if (!value(val) || !parseint(val, 0, 1000000, o.previous)) return "--previous needs a whole number of 0 or more";
+    } else if (a == "--fit") {
+      o.fit = true;
     } else if (a == "--search") {
       if (!value(val)) return "--search needs WORD=VALUE";
       size_t eq = val.find('=');
@@ -158,7 +170,8 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
   }
   if (o.datafile.empty()) return "DATAFILE is missing";
   if (!o.printpdf.empty() && !o.batchpdf.empty()) return "--print and --batch-print cannot be combined";
-  if (!o.batchpdf.empty() && (o.next > 0 || o.search)) return "--batch-print takes no --next or --search";
+  if (!o.batchpdf.empty() && (o.next > 0 || o.previous > 0 || o.search))
+    return "--batch-print takes no --next, --previous or --search";
   if (o.batchpdf.empty() && (o.from || o.to || o.history)) return "--from, --to and --history go with --batch-print";
   return {};
 }
@@ -381,6 +394,10 @@ int run(const Options& o) {
   int status = opened ? 0 : 1;
   if (opened) {
     bool written = r.afterplot();
+    if (written && o.fit) {
+      fitgather(v);
+      written = r.afterplot();
+    }
     if (written && o.search) {
       EditsearState d;
       editsear_load(v, d);
@@ -392,6 +409,10 @@ int run(const Options& o) {
     }
     for (int i = 0; written && i < o.next; ++i) {
       next(v);
+      written = r.afterplot();
+    }
+    for (int i = 0; written && i < o.previous; ++i) {
+      previousgather(v);
       written = r.afterplot();
     }
     if (!written) status = 1;

@@ -138,7 +138,7 @@ TEST(Render, HelpPrintsTheUsageAndBadArgumentsAreUsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {},          {"--next"},        {"--next", "-1", "a.dat"},     {"--dpi", "0", "a.dat"},
       {"--width", "wide", "a.dat"},   {"--search", "12", "a.dat"},   {"--out", "x.jpg", "a.dat"},
-      {"--bogus", "a.dat"},           {"a.dat", "b.dat"}};
+      {"--bogus", "a.dat"},           {"a.dat", "b.dat"},            {"--previous", "x", "a.dat"}};
   for (const auto& args : bad) {
     Result r = render(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
@@ -357,4 +357,33 @@ TEST(Render, FourRendersAtOnceInOneFolderEachWriteTheirOwnWholePicture) {
     if (!expected) left.push_back(n);
   }
   EXPECT_TRUE(left.empty()) << "left in the folder: " << left.front();
+}
+
+TEST(Render, PreviousGivesBackThePicturesOfTheGathersBefore) {
+  std::string data = synth({"--type", "cdp", "--gathers", "4", "--traces", "6", "--samples", "200"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--next", "3", "--previous", "3", "--out", cwd + "/g.png", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto info = r.starting("[info] ");
+  ASSERT_EQ(info.size(), 7u * 6);
+  const char* cdps[] = {"1001", "1002", "1003", "1004", "1003", "1002", "1001"};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(info[6 * k + 3], std::string("[info] 6 Traces in gather. CDP # ") + cdps[k]);
+  EXPECT_EQ(readfile(cwd + "/g-5.png"), readfile(cwd + "/g-3.png"));
+  EXPECT_EQ(readfile(cwd + "/g-7.png"), readfile(cwd + "/g.png"));
+}
+
+TEST(Render, FitSetsTheSpacingThatShowsTheWholeGatherAndSavesIt) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "120", "--samples", "200"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--width", "600", "--fit", "--save-ini", cwd + "/saved.ini", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.starting("[picture] 600x").size(), 2u);
+  auto info = r.starting("[info] ");
+  ASSERT_EQ(info.size(), 2u * 6);
+  EXPECT_EQ(info[6 + 3], "[info] 120 Traces in gather. CDP # 1001");
+  std::vector<std::string> ini = inilines(readfile(cwd + "/saved.ini"));
+  ASSERT_EQ(ini.size(), 22u);
+  const double spacing = std::atof(ini[0].c_str());
+  EXPECT_LT(spacing * 119, 600 - 50);  // with the time labels on both sides
+  EXPECT_GT(spacing * 119, 600 - 100);
 }
