@@ -1,15 +1,11 @@
 #include "settings/viewsettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "library/replacefile.h"
 #include "plot/zoom.h"
 #include "viewer.h"
 
@@ -41,30 +37,6 @@ bool toplace(const std::string& text, WindowPlace& out) {
   if (std::getline(in, part, ',')) return false;
   out = {f[0], f[1], f[2], f[3]};
   return true;
-}
-
-// Replaces path with bytes once they are all on disk beside it.
-int replacewhole(const std::string& path, const std::string& bytes, std::string* reason) {
-  const size_t slash = path.rfind('/');
-  const std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".TarnellView.ini." +
-                           std::to_string(::getpid()) + ".tmp";
-  int err = 0;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    err = errno;
-  } else {
-    for (size_t done = 0; done < bytes.size() && err == 0;) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno != EINTR) err = errno;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(temp.c_str());
-  }
-  if (err != 0 && reason) *reason = std::strerror(err);
-  return err;
 }
 
 }  // namespace
@@ -122,7 +94,7 @@ void readviewsettings(Viewer& v) {
 }
 
 int writeviewsettings(const Viewer& v, std::string* reason) {
-  return replacewhole(viewsettingspath(v), viewsettingstext(v.view), reason);
+  return replacefile(viewsettingspath(v), viewsettingstext(v.view), reason);
 }
 
 void writeviewsettingsatexit(Viewer& v) {
