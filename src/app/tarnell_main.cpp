@@ -6,10 +6,10 @@
 // main window with the stored settings, the splash. With FILE, that file is
 // opened as if chosen with File > Open once the splash is gone.
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -66,7 +66,13 @@ int main(int argc, char** argv) {
   }
   qt::QtPlatform platform;
   // Named from where the viewer was started, whatever folder a dialog makes current later.
-  if (!file.empty()) file = qt::toPath(QFileInfo(qt::fromPath(file)).absoluteFilePath());
+  // The bytes of the name are kept (it need not be valid UTF-8).
+  if (!file.empty()) {
+    std::error_code ec;
+    std::filesystem::path p(file);
+    if (p.is_relative()) p = std::filesystem::current_path(ec) / p;
+    file = p.lexically_normal().string();
+  }
 
   std::unique_ptr<qt::SingleInstance> instance;
   if (qgetenv("TARNELL_NO_SINGLE_INSTANCE") != "1") {

@@ -20,6 +20,7 @@
 #include <QStringDecoder>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 
 #include "library/picture.h"
@@ -231,8 +232,9 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save
   QString file = request.filename.empty() ? lastfile_ : fromPath(request.filename);
   QString chosen;
   if (!save && !presetopen_.empty()) {
-    chosen = QFileInfo(fromPath(presetopen_)).absoluteFilePath();
+    std::string path = presetopen_;
     presetopen_.clear();
+    return presetanswer(path, request.defaultext);
   } else {
     QFileDialog d(owner_, request.title.empty() ? QString::fromLatin1(kAppTitle) : fromProgramText(request.title));
     d.setObjectName(QStringLiteral("filelog"));
@@ -269,6 +271,29 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save
   lastdir_ = info.absolutePath();
   lastfile_ = info.fileName();
   QDir::setCurrent(info.absolutePath());
+  return r;
+}
+
+FileDialogResult QtPlatform::presetanswer(std::string path, const std::string& defaultext) {
+  // The name stays the bytes it is: a file name need not be valid UTF-8, and
+  // a QString would lose what is not. The same rules as the dialog's answer:
+  // an absolute path, the default extension for a name without one that does
+  // not exist, the file's folder made current.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::path(path).is_absolute() ? fs::path(path) : fs::current_path(ec) / path;
+  p = p.lexically_normal();
+  std::string own = p.filename().string();
+  while (!own.empty() && own.back() == ' ') own.pop_back();
+  if (!defaultext.empty() && own.find_first_not_of(' ') != std::string::npos && own.find('.') == std::string::npos &&
+      !fs::exists(p, ec))
+    p = p.parent_path() / (own + "." + defaultext);
+  FileDialogResult r;
+  r.path = p.string();
+  r.currentdir = p.parent_path().string();
+  lastdir_ = fromPath(r.currentdir);
+  lastfile_ = fromPath(p.filename().string());
+  fs::current_path(r.currentdir, ec);
   return r;
 }
 
