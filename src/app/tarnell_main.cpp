@@ -6,12 +6,14 @@
 // main window with the stored settings, the splash. With FILE, that file is
 // opened as if chosen with File > Open once the splash is gone.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "forms/cpyright.h"
 #include "forms/helpwindow.h"
@@ -77,19 +79,38 @@ int main(int argc, char** argv) {
   std::unique_ptr<qt::SingleInstance> instance;
   if (qgetenv("TARNELL_NO_SINGLE_INSTANCE") != "1") {
     instance = std::make_unique<qt::SingleInstance>();
-    if (!qt::startinstance(platform, *instance)) return 0;
+    if (!qt::startinstance(platform, *instance, file)) return 0;
   }
 
   Viewer v(platform);
   forms::MainWindow window(v);
   platform.setOwner(&window);
   platform.setHelpViewer([&window](const std::string& path) { return forms::showhelpwindow(path, &window); });
-  if (instance)
+  // A file that a later start passed on is opened as File > Open opens it, once
+  // the viewer is free: no box or dialog up, no plot, print, search or history
+  // page running. The last one passed is the one opened.
+  std::string passed;
+  QTimer waiting;
+  waiting.setInterval(250);
+  auto openpassed = [&] {
+    if (passed.empty()) return waiting.stop();
+    if (QApplication::activeModalWidget() || v.ui.busy || v.ui.paging || v.plot.running) return waiting.start();
+    waiting.stop();
+    platform.presetOpenFile(std::exchange(passed, std::string()));
+    window.cmdFileOpen();
+  };
+  QObject::connect(&waiting, &QTimer::timeout, &window, openpassed);
+  if (instance) {
     QObject::connect(instance.get(), &qt::SingleInstance::raiseRequested, &window, [&window] {
       window.showNormal();
       window.raise();
       window.activateWindow();
     });
+    QObject::connect(instance.get(), &qt::SingleInstance::openRequested, &window, [&](const QByteArray& path) {
+      passed = path.toStdString();
+      QTimer::singleShot(0, &window, openpassed);
+    });
+  }
 
   forms::Cpyright splash(platform);
   // The load's own messages (no settings file, ...) come before the splash.

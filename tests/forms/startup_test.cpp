@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,61 @@ TEST(SingleInstance, YesStartsASecondInstanceBesideTheFirst) {
   EXPECT_EQ(raised, 0);
   // The first keeps answering later starts.
   EXPECT_TRUE(qt::SingleInstance(testname("yes")).otherRunning());
+}
+
+// A file opened from the file manager while a viewer runs, answered No: the
+// running viewer is asked to open it, whatever bytes its name holds; a name
+// that is not absolute (it would name another file there) is not taken.
+TEST(SingleInstance, NoPassesTheFileToTheRunningInstanceByteForByte) {
+  const struct {
+    std::string file;
+    bool taken;
+  } rows[] = {{"/data/line 7.dat", true},
+              {"/d\xe9p\xf4t/l\xe9gende \xff.dat", true},
+              {"/a/line\nbreak\r.dat", true},
+              {"line.dat", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    test::ScriptedPlatform platform;
+    qt::SingleInstance first(testname("pass"));
+    ASSERT_TRUE(first.listen());
+    int raised = 0;
+    std::vector<std::string> opened;
+    QObject::connect(&first, &qt::SingleInstance::raiseRequested, [&] { ++raised; });
+    QObject::connect(&first, &qt::SingleInstance::openRequested,
+                     [&](const QByteArray& path) { opened.push_back(path.toStdString()); });
+    qt::SingleInstance second(testname("pass"));
+    platform.answers.push_back(Answer::No);
+    EXPECT_FALSE(qt::startinstance(platform, second, r.file));
+    EXPECT_EQ(raised, r.taken ? 1 : 0);
+    EXPECT_EQ(opened, r.taken ? std::vector<std::string>{r.file} : std::vector<std::string>{});
+  }
+}
+
+// A viewer started with Yes answers later starts once the first has ended.
+TEST(SingleInstance, EveryRunningViewerAnswersTheQuestion) {
+  test::ScriptedPlatform platform;
+  auto first = std::make_unique<qt::SingleInstance>(testname("every"));
+  ASSERT_TRUE(qt::startinstance(platform, *first));
+  qt::SingleInstance second(testname("every"));
+  platform.answers.push_back(Answer::Yes);
+  ASSERT_TRUE(qt::startinstance(platform, second));
+  EXPECT_FALSE(second.listening());
+  int raised = 0;
+  QObject::connect(&second, &qt::SingleInstance::raiseRequested, [&] { ++raised; });
+
+  first.reset();  // the first viewer ends
+  QElapsedTimer clock;
+  clock.start();
+  while (!second.listening() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(second.listening());
+
+  qt::SingleInstance third(testname("every"));
+  platform.boxes.clear();
+  platform.answers.push_back(Answer::No);
+  EXPECT_FALSE(qt::startinstance(platform, third));
+  EXPECT_EQ(platform.boxes.size(), 1u) << "the third start asks";
+  EXPECT_EQ(raised, 1);
 }
 
 TEST(SingleInstance, TheSocketOfACrashedRunIsTakenOver) {

@@ -1,14 +1,23 @@
 // One running viewer per user: a local socket named for the user. The first
 // instance listens on it; a later one finds it there and can ask it to come
-// to the front, restored.
+// to the front, restored, and to open a file. A viewer started beside a
+// running one (the user answered Yes) follows it and takes the name over when
+// it ends, so some running viewer always answers.
+//
+// The requests are lines: "raise", or "open " and the file's bytes in hex (a
+// path may hold any byte but NUL); the instance that takes one answers "ok".
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <string>
 
 #include "platform/platform.h"
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace tarnell::qt {
 
@@ -24,24 +33,37 @@ class SingleInstance : public QObject {
 
   // True when another instance answers on the socket.
   bool otherRunning() const;
-  // Asks the running instance to raise and restore its window; true when it took the request.
-  bool askToRaise() const;
+  // Asks the running instance to raise and restore its window, and to open
+  // file when one is given (an absolute path); true when it took the request.
+  bool askToRaise(const std::string& file = {}) const;
   // Becomes the instance others find (a stale socket of a crashed run is removed).
   bool listen();
+  // Follows the instance that answers now and becomes the one others find
+  // once it has ended (or at once, when none answers).
+  void follow();
+  // This instance is the one others find.
+  bool listening() const;
 
  signals:
   // Another instance asked this one to come to the front.
   void raiseRequested();
+  // Another instance asked this one to open a file (its path's bytes).
+  void openRequested(const QByteArray& path);
 
  private:
+  void takeover();
+  void answer(QLocalSocket* c);
+
   QString name_;
   QLocalServer* server_ = nullptr;
+  QLocalSocket* followed_ = nullptr;
 };
 
 // The start-up question. With another instance running, asks whether to start
-// another; No asks the running one to come to the front and returns false (this
-// instance ends before it shows a window). Otherwise this instance becomes the
-// one that later starts find, and the result is true.
-bool startinstance(Platform& platform, SingleInstance& instance);
+// another; No asks the running one to come to the front and open file (when
+// one is given) and returns false (this instance ends before it shows a
+// window); Yes starts this one beside it, following it. Otherwise this
+// instance becomes the one that later starts find, and the result is true.
+bool startinstance(Platform& platform, SingleInstance& instance, const std::string& file = {});
 
 }  // namespace tarnell::qt
