@@ -389,9 +389,21 @@ int rtclose(Viewer& v, int16_t filenum) {
   FileCalls& c = *f->calls;
   int err = f->mode == 2 ? 0 : flush(*f);
   if (f->replacing) return err != 0 ? err : f->replacing->commit();  // a failure drops the new content
-  if (c.close(f->fd) != 0 && err == 0) err = errno;
+  if (f->fd >= 0 && c.close(f->fd) != 0 && err == 0) err = errno;
   f->fd = -1;
   return err;
+}
+
+int16_t rtopentext(Viewer& v, const std::string& text) {
+  const int16_t n = v.files.freefile();
+  if (n == 0) return 0;
+  auto f = std::make_unique<RtFile>();
+  f->calls = v.files.calls;
+  f->mode = 2;
+  f->buffer = text;
+  f->eof = true;  // nothing to read behind the text
+  v.files.open[n] = std::move(f);
+  return n;
 }
 
 // ---------------------------------------------------------------------------

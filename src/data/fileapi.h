@@ -45,6 +45,9 @@ bool rtreadline(Viewer& v, int16_t filenum, std::string& line, size_t maxline, c
 bool rteof(Viewer& v, int16_t filenum);
 int rtwrite(Viewer& v, int16_t filenum, const std::string& bytes);  // 0 or a POSIX errno
 int rtclose(Viewer& v, int16_t filenum);                            // 0 or a POSIX errno
+// Opens text held in memory as a numbered file to read lines from; its
+// number, 0 when every number is in use.
+int16_t rtopentext(Viewer& v, const std::string& text);
 
 // The current directory's full path (empty when it cannot be told).
 std::string currentdir();

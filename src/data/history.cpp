@@ -49,6 +49,11 @@ int whole(float v) {
 // false when the user (or a batch) gives up.
 bool openhistory(Viewer& v) {
   HistoryState& h = v.hist;
+  // A SEG-Y file's history is its textual headers.
+  if (!v.buf.format.history.empty()) {
+    h.histfilenum = rtopentext(v, v.buf.format.history);
+    return h.histfilenum != 0;
+  }
   for (;;) {
     h.histfilenum = static_cast<int16_t>(fileopener(v, historypath(v.file.histname, v.file.datafilename), 2));
     if (h.histfilenum != 0) return true;
@@ -96,7 +101,7 @@ void closehistory(Viewer& v) {
 void opthist(Viewer& v) {
   HistoryState& h = v.hist;
   Picture& pic = v.picture1;
-  if (v.file.histname.empty() && !v.batch.batchflag) {
+  if (v.file.histname.empty() && v.buf.format.history.empty() && !v.batch.batchflag) {
     v.msgtext = "I'm Sorry there is no history file associated with this data set.";
     v.show(Buttons::OK, Icon::Information, "Tarnell-No History Available");
     return;

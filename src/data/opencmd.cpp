@@ -15,6 +15,7 @@
 #include "data/fileinfo.h"
 #include "data/history.h"
 #include "data/tracefile.h"
+#include "formats/segy.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"
 #include "plot/next.h"
@@ -26,7 +27,8 @@ namespace tarnell {
 
 namespace {
 
-constexpr const char* kOpenFilter = "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|All Data (*.*)|*.*";
+constexpr const char* kOpenFilter =
+    "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy)|*.sgy;*.segy|SU (*.su)|*.su|All Data (*.*)|*.*";
 // Sample blocks above this many bytes are refused (float traces of more than 32500 samples).
 constexpr float kMaxTraceBytes = 130000;
 // The divisor scan reads at most this many traces.
@@ -164,13 +166,23 @@ void fileopen(Viewer& v) {
   if (f.datafile < 0) return;
   setdatacommands(v, true);
 
+  // SEG-Y and SU files are read as the trace records they hold; one whose
+  // file headers cannot be read is refused with the reason.
+  const std::string unreadable = recogniseformat(f.datafile, f.datafilename, b.format);
+  if (!unreadable.empty()) {
+    v.msgtext = "This data appears to be corrupt." + crlf + unreadable;
+    v.show(Buttons::OK, Icon::Information, "Tarnell - Bad Data");
+    refuse(v);
+    return;
+  }
+
   // 8. The first header. A file too short to hold one reads as an all-zero
   // header, so it is refused instead of inheriting the previous file's header.
   if (readtraceheader(b, f.datafile) <= 0) std::fill(h.begin() + 1, h.end(), int16_t{0});
   settraceformat(b);
 
   // 9. Size check.
-  if (b.tracebytes > kMaxTraceBytes) {
+  if (b.tracebytes > kMaxTraceBytes || toomanysamples(b)) {
     refuse(v);
     v.msgtext = std::string("I'm sorry you have exceed 16K/32K samples.") + crlf +
                 "It will be necessary to truncate this data" + crlf + "before using this program";
@@ -217,13 +229,16 @@ void fileopen(Viewer& v) {
   v.fileinfo.label3 = f.datafilename;
   v.fileinfo.label2 = datalabel(f.nsamp, f.srate);
   selectdatatype(v);
+  // SEG-Y and SU raw field data are gathered by field record.
+  if (b.format.format != DataFormat::native && f.datatype == 0) f.keyword1 = word::kFieldFile;
   readhistname(v);
   v.ui.opthist = true;
   closehistory(v);
   v.hist.histopen = false;
   if (v.hooks) v.hooks->commandsChanged();
-  v.fileinfo.label4 = historylabel(f.histname);
+  v.fileinfo.label4 = b.format.history.empty() ? historylabel(f.histname) : crlf + " History: SEG-Y textual header";
   v.fileinfo.label2 += f.datatypetext + crlf;
+  if (b.format.format != DataFormat::native) v.fileinfo.label2 += " " + formatname(b.format) + crlf;
   restack(v.fileinfo);
 
   // 20-21. The horizontal scroll bar comes back when a plot needs it; the display mode.

@@ -1,5 +1,7 @@
 #include "data/search.h"
 
+#include <algorithm>
+
 #include "data/fileapi.h"
 #include "data/tracefile.h"
 #include "library/lowfile.h"
@@ -10,7 +12,7 @@ namespace tarnell {
 
 namespace {
 
-SearchEnd refuse(Viewer& v, const char* text) {
+SearchEnd refuse(Viewer& v, const std::string& text) {
   v.msgtext = text;
   v.show(Buttons::OK, Icon::Critical, "Tarnell Search Error");
   return SearchEnd::Refused;
@@ -40,7 +42,7 @@ void editsear_load(Viewer& v, EditsearState& d) {
   d.searchword = v.file.keyword1;
   d.Text2 = inttext(d.searchword);
   const bool inheader = d.searchword >= 0 && d.searchword <= 120;
-  d.Text1 = inttext(static_cast<int64_t>(inheader ? v.buf.trhead[d.searchword] : 0) + 1);
+  d.Text1 = inttext((inheader ? headervalue(v.buf, d.searchword) : 0) + 1);
   d.stopflag = true;
 }
 
@@ -52,7 +54,16 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   const double wordnumber = parsevalue(d.Text2);
   const double value = parsevalue(d.Text1);
   if (!(wordnumber >= 1 && wordnumber <= 120)) return refuse(v, "Header index value out of range. 0<x<121");
-  if (!(value > 0 && value < 32768)) return refuse(v, "Search value out of range. 0<x<32768");
+  if (b.format.format == DataFormat::native) {
+    if (!(value > 0 && value < 32768)) return refuse(v, "Search value out of range. 0<x<32768");
+  } else {
+    // SEG-Y and SU: any value the whole field of that word can hold.
+    const int w = static_cast<int>(wordnumber);
+    const int64_t low = fieldmin(b.format, w), high = fieldmax(b.format, w);
+    if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high))) {
+      return refuse(v, "Search value out of range. " + std::to_string(low) + "<=x<=" + std::to_string(high));
+    }
+  }
 
   v.setbusy(true);
   d.stopflag = false;
@@ -63,20 +74,21 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   // something that is not a file), the user is told and the file that is
   // open is searched: it still reads, so the plot and Next keep working.
   if (!reopen(v)) v.setbusy(true);
-  int64_t p = llseek(f.datafile, v.plot.gatherpos, 0);
+  int64_t p = llseek(f.datafile, std::max(v.plot.gatherpos, b.format.dataoffset), 0);
 
   int16_t k = 1;
   r16(wordnumber, k);  // 1..120 after the test above
-  int16_t lastvalue = 0;
+  int64_t lastvalue = 0;
   for (;;) {
-    lastvalue = b.trhead[k];
+    lastvalue = headervalue(b, k);
     if (readtraceheader(b, f.datafile) <= 0) break;
     settraceformat(b);
     if (b.tracebytes < 2) break;
-    if (b.trhead[k] == value) {
+    const int64_t found = headervalue(b, k);
+    if (found == value) {
       llseek(f.datafile, p, 0);
       v.plot.gatherpos = p;
-      d.Text3 = "Record " + inttext(b.trhead[k]) + " found!";
+      d.Text3 = "Record " + inttext(found) + " found!";
       v.setbusy(false);
       d.visible = false;
       return SearchEnd::Hit;
@@ -90,7 +102,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
     }
     if (d.stopflag) {
       v.setbusy(false);
-      d.Text3 = "Last record is " + inttext(b.trhead[k]);  // the record just examined
+      d.Text3 = "Last record is " + inttext(headervalue(b, k));  // the record just examined
       return SearchEnd::Stopped;
     }
   }

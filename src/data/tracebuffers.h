@@ -46,6 +46,8 @@ struct TraceBuffers {
   // header bytes as the file holds them.
   TraceFormat format;
   std::array<unsigned char, kHeaderBytes> rawheader{};
+  int32_t samples = 0;                     // SEG-Y, SU: the current trace's whole sample count
+  std::vector<unsigned char> diskbytes;    // SEG-Y, SU: the current sample block as read
 };
 
 }  // namespace tarnell

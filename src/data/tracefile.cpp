@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/lowfile.h"
+#include "formats/segy.h"
 #include "library/proclib.h"
 
 namespace tarnell {
@@ -36,9 +37,9 @@ void hostwords(int16_t* p, int64_t n) {
   }
 }
 
-// Reads count bytes of samples of `unit` bytes each into dest; on a short
-// read every sample not read whole is zeroed. Returns the hreed result.
-int32_t readblock(int32_t handle, unsigned char* dest, int64_t count, int unit) {
+}  // namespace
+
+int32_t readsampleblock(int32_t handle, unsigned char* dest, int64_t count, int unit) {
   const int64_t before = position(handle);
   const int32_t r = hreed(dest, handle, static_cast<int32_t>(count));
   if (r <= 0) {
@@ -48,6 +49,8 @@ int32_t readblock(int32_t handle, unsigned char* dest, int64_t count, int unit) 
   }
   return r;
 }
+
+namespace {
 
 // Reads and drops count bytes (the part of a trace that does not fit).
 int32_t dropbytes(int32_t handle, int64_t count) {
@@ -70,6 +73,7 @@ int32_t worse(int32_t a, int32_t b) {
 }  // namespace
 
 int32_t readtraceheader(TraceBuffers& b, int32_t handle) {
+  if (b.format.format != DataFormat::native) return segyreadheader(b, handle);
   unsigned char raw[kHeaderBytes];
   const int32_t r = hreed(raw, handle, kHeaderBytes);
   if (r <= 0) return r;
@@ -79,12 +83,14 @@ int32_t readtraceheader(TraceBuffers& b, int32_t handle) {
 }
 
 void settraceformat(TraceBuffers& b) {
+  if (b.format.format != DataFormat::native) return segytraceformat(b);
   const int32_t n = b.trhead[word::kSamples];
   b.float32flag = b.trhead[word::kEncoding] == kFloatMarker;
   b.tracebytes = static_cast<float>(n * (b.float32flag ? 4 : 2));
 }
 
 SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
+  if (b.format.format != DataFormat::native) return segyreadsamples(b, handle);
   SampleResult res;
   const int64_t n = b.trhead[word::kSamples];
   if (n <= 0) return res;
@@ -95,13 +101,13 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
   float* out = b.trdata.data() + 1;
 
   if (b.float32flag) {
-    res.readresult = readblock(handle, reinterpret_cast<unsigned char*>(out), keep * 4, 4);
+    res.readresult = readsampleblock(handle, reinterpret_cast<unsigned char*>(out), keep * 4, 4);
     hostfloats(out, keep);
     if (res.cut && res.readresult > 0) res.readresult = worse(res.readresult, dropbytes(handle, (n - keep) * 4));
   } else {
     b.intdata.resize(static_cast<size_t>(n) + 1);
     int16_t* in = b.intdata.data() + 1;
-    res.readresult = readblock(handle, reinterpret_cast<unsigned char*>(in), n * 2, 2);
+    res.readresult = readsampleblock(handle, reinterpret_cast<unsigned char*>(in), n * 2, 2);
     hostwords(in, n);
     for (int64_t k = 0; k < keep; ++k) out[k] = static_cast<float>(in[k]);
   }

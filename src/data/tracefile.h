@@ -57,6 +57,10 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle);
 // before the header): seeks to p + 240 + tracebytes. The new position, or -1.
 int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p);
 
+// Reads count bytes of samples of `unit` bytes each into dest; on a short
+// read every sample not read whole is zeroed. Returns the hreed result.
+int32_t readsampleblock(int32_t handle, unsigned char* dest, int64_t count, int unit);
+
 // Sizes trdata to 0..nsamp+1 (done at open).
 void dimtrdata(TraceBuffers& b, int nsamp);
 

@@ -41,6 +41,7 @@ struct TraceFormat {
   bool fixedlength = false;             // every trace has binsamples samples
   int16_t datatype = 0;                 // the data type the reader gives the traces (word 1)
   int gatherword = 0;                   // the word whose field ends a gather when it changes; 0 none
+  std::string history;                  // SEG-Y: the textual headers as lines, each ending in CR LF
 };
 
 // One field of the standard trace header.

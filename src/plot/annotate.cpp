@@ -9,8 +9,8 @@ namespace tarnell {
 
 void drawtext(Picture& picture, const std::string& text, int x, int y) { picture.drawText(x, y, text); }
 
-int16_t headerword(const Viewer& v, int idx) {
-  return idx >= 0 && idx < static_cast<int>(v.buf.trhead.size()) ? v.buf.trhead[idx] : 0;
+int64_t headerword(const Viewer& v, int idx) {
+  return idx >= 0 && idx < static_cast<int>(v.buf.trhead.size()) ? headervalue(v.buf, idx) : 0;
 }
 
 namespace {
@@ -140,7 +140,7 @@ void deadmark(PlotRun& run) {
 
 void gatherlabel(PlotRun& run) {
   Viewer& v = run.v;
-  const int16_t key = v.file.datatype == 0 ? v.buf.trhead[word::kFieldFile] : headerword(v, v.file.keyword1);
+  const int64_t key = headerword(v, v.file.datatype == 0 ? word::kFieldFile : v.file.keyword1);
   const std::string text = plaintext(key);
   int16_t x = 0;
   if (!run.r16(v.plot.tracex - static_cast<double>(v.picture1.textWidth(text)), x) && run.jump) return;
@@ -168,7 +168,7 @@ Closing closingtexts(const Viewer& v) {
   switch (v.file.datatype) {
     case 0:
       c.counttext = count + " Traces in shot.";
-      c.drawn = "Field-File # " + plaintext(v.buf.trhead[word::kFieldFile]);
+      c.drawn = "Field-File # " + plaintext(headerword(v, word::kFieldFile));
       break;
     case 1:
     case 3:

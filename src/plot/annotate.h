@@ -11,9 +11,10 @@ namespace tarnell {
 struct Viewer;
 class PlotRun;
 
-// The header word idx of the trace in hand; a key index outside the header
-// reads as the always-zero element 0.
-int16_t headerword(const Viewer& v, int idx);
+// The header word idx of the trace in hand, as the labels show it (the whole
+// field of a SEG-Y or SU file); a key index outside the header reads as the
+// always-zero element 0.
+int64_t headerword(const Viewer& v, int idx);
 
 // The main window caption "TARNELL - " and the data file's path.
 void plotcaption(Viewer& v);

@@ -239,7 +239,7 @@ Read readtrace(PlotRun& run) {
   readsamples(run);
   if (run.jump) return Read::Traced;
   if (v.batch.batchflag) {
-    int16_t key = headerword(v, v.file.keyword1);
+    const int64_t key = headerword(v, v.file.keyword1);
     if (key < v.batch.batchfrom || key > v.batch.batchto) return Read::Filtered;
   }
   p.tracex = static_cast<float>(p.tracecount) * s.tracespacing + p.firstslotx;

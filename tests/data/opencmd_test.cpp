@@ -44,7 +44,7 @@ TEST(FileOpen, TheDialogStartsInTheLastFolderAndCancelChangesNothingNotEvenLastd
   ASSERT_EQ(f.p.opendialogspecs.size(), 1u);
   const FileDialogSpec& s = f.p.opendialogspecs[0];
   EXPECT_EQ(s.initialdir, "/data/lines");
-  EXPECT_EQ(s.filter, "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|All Data (*.*)|*.*");
+  EXPECT_EQ(s.filter, "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy)|*.sgy;*.segy|SU (*.su)|*.su|All Data (*.*)|*.*");
   EXPECT_EQ(s.filterindex, 1);
   EXPECT_EQ(s.title, "Tarnell File OPEN");
   EXPECT_EQ(s.defaultext, "dat");

@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include "formats/traceformat.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,124 @@ std::string writetempfile(const std::string& bytes, const std::string& name) {
   f.close();
   if (!f) throw std::runtime_error("cannot write " + path);
   return path;
+}
+
+}  // namespace tarnell::test
+
+// ---------------------------------------------------------------------------
+// SEG-Y and SU files
+
+
+namespace tarnell::test {
+namespace {
+
+// ASCII to EBCDIC (code page 037) for the characters the fixtures write.
+char toebcdic(char c) {
+  static const std::string ascii =
+      " .<(+|&!$*);-/,%_>?`:#@'=\"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const unsigned char ebcdic[] = {
+      0x40, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x60, 0x61, 0x6B, 0x6C, 0x6D,
+      0x6E, 0x6F, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88,
+      0x89, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8,
+      0xA9, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
+      0xD8, 0xD9, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6,
+      0xF7, 0xF8, 0xF9};
+  const size_t at = ascii.find(c);
+  if (at == std::string::npos) throw std::invalid_argument("no EBCDIC for this character");
+  return static_cast<char>(ebcdic[at]);
+}
+
+// A text record of `size` bytes: lines of 80 characters, blank-padded.
+std::string textrecord(const std::string& text, size_t size, bool ebcdic) {
+  std::string out;
+  size_t col = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      out.append(80 - col % 80, ' ');
+      col = 0;
+      continue;
+    }
+    out += c;
+    col = (col + 1) % 80;
+  }
+  out.resize(size, ' ');
+  if (ebcdic)
+    for (char& c : out) c = toebcdic(c);
+  return out;
+}
+
+void putvalue(std::string& out, size_t at, int size, uint64_t v, bool little) {
+  for (int i = 0; i < size; ++i) {
+    const int shift = 8 * (little ? i : size - 1 - i);
+    out[at + i] = static_cast<char>((v >> shift) & 0xFF);
+  }
+}
+
+}  // namespace
+
+SegyTrace segytrace(int64_t cdp, int64_t cdptrace, std::vector<double> samples) {
+  SegyTrace t;
+  t.fields = {{21, cdp}, {25, cdptrace}, {115, static_cast<int64_t>(samples.size())}};
+  t.samples = std::move(samples);
+  return t;
+}
+
+uint32_t ibmbits(double value) {
+  static const std::map<double, uint32_t> bits = {{1, 0x41100000}, {-2.5, 0xC1280000}, {100, 0x42640000},
+                                                  {0.5, 0x40800000}, {0, 0},           {3, 0x41300000},
+                                                  {7, 0x41700000}};
+  auto it = bits.find(value);
+  if (it == bits.end()) throw std::invalid_argument("no IBM bits for this value in the fixtures");
+  return it->second;
+}
+
+std::string segybytes(const SegySpec& s) {
+  std::string out;
+  if (!s.su) {
+    out = textrecord(s.text, 3200, s.ebcdic);
+    std::string bin(400, '\0');
+    auto put = [&](int byte, int size, int64_t v) {
+      putvalue(bin, static_cast<size_t>(byte - 3201), size, static_cast<uint64_t>(v), s.little);
+    };
+    put(3217, 2, s.interval);
+    put(3221, 2, s.samples);
+    put(3225, 2, s.format);
+    put(3229, 2, s.sorting);
+    if (s.revision == 2) bin[300] = 2, bin[301] = 0;  // major and minor byte
+    else put(3501, 2, s.revision == 1 ? 0x0100 : 0);
+    put(3503, 2, s.fixedlength ? 1 : 0);
+    put(3505, 2, s.extendedcount == -2 ? static_cast<int64_t>(s.extended.size()) : s.extendedcount);
+    if (s.byteorderword) put(3297, 4, 0x01020304);
+    for (const auto& [byte, field] : s.binary) put(byte, field.first, field.second);
+    out += bin;
+    for (const std::string& e : s.extended) out += textrecord(e, 3200, s.ebcdic);
+  }
+  for (const SegyTrace& t : s.traces) {
+    std::string head(240, '\0');
+    for (const auto& [byte, v] : t.fields) {
+      int size = 0;
+      for (const HeaderField& f : tracefields())
+        if (f.firstbyte == byte) size = f.size;
+      if (size == 0) throw std::invalid_argument("no trace header field starts at this byte");
+      putvalue(head, static_cast<size_t>(byte - 1), size, static_cast<uint64_t>(v), s.little);
+    }
+    out += head;
+    const int bytes = s.format == 3 ? 2 : s.format == 8 ? 1 : 4;
+    for (double v : t.samples) {
+      uint64_t u = 0;
+      if (s.format == 1) u = ibmbits(v);
+      else if (s.format == 5) {
+        const float f = static_cast<float>(v);
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        u = b;
+      } else u = static_cast<uint64_t>(static_cast<int64_t>(v));
+      std::string sample(static_cast<size_t>(bytes), '\0');
+      putvalue(sample, 0, bytes, u, s.little);
+      out += sample;
+    }
+  }
+  return out;
 }
 
 }  // namespace tarnell::test

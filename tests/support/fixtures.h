@@ -45,3 +45,54 @@ std::string writetempfile(const std::string& bytes, const std::string& name = "f
 std::string tempfolder();
 
 }  // namespace tarnell::test
+
+// SEG-Y and SU files, byte by byte.
+//
+//   SegySpec s;                        // rev 1, big-endian, EBCDIC, IEEE floats
+//   s.traces = {segytrace(21, 7, {1, -2.5, 100})};   // CDP 21, trace 7 in CDP
+//   std::string bytes = segybytes(s);
+//
+// segybytes() writes the 3200-byte textual header (s.text as its first line,
+// every line padded to 80 blanks, in EBCDIC or ASCII), the 400-byte binary
+// header (interval 3217, samples 3221, format 3225, sorting 3229, revision
+// 3501, fixed-length flag 3503, extended header count 3505, the byte-order
+// word 3297 when asked, then s.binary's fields), the extended headers, then
+// the traces: each field of `fields` (first byte -> value) with the size the
+// standard gives it, in the file's byte order, and the samples in s.format
+// (IBM floats only for the values of ibmbits()). With s.su only the traces
+// are written.
+namespace tarnell::test {
+
+struct SegyTrace {
+  std::map<int, int64_t> fields;  // trace header field by first byte (1..240) -> value
+  std::vector<double> samples;
+};
+
+struct SegySpec {
+  bool su = false;
+  bool little = false;
+  bool ebcdic = true;
+  bool byteorderword = false;      // write 0x01020304 at 3297-3300
+  int revision = 1;                // 0, 1 or 2 (bytes 3501-3502)
+  int format = 5;
+  int sorting = 0;
+  int samples = 0;                 // binary header sample count
+  int interval = 2000;             // binary header interval
+  bool fixedlength = false;
+  std::vector<std::string> extended;  // extended textual header records (text, padded to 3200)
+  int extendedcount = -2;          // the count written; -2 = extended.size()
+  std::map<int, std::pair<int, int64_t>> binary;  // more binary fields: byte -> (size, value)
+  std::string text = "C 1 TARNELL TEST LINE";
+  std::vector<SegyTrace> traces;
+};
+
+// A trace with its CDP (bytes 21-24), trace in CDP (25-28) and samples;
+// the sample count (115-116) is the samples' number.
+SegyTrace segytrace(int64_t cdp, int64_t cdptrace, std::vector<double> samples);
+
+// The IBM float bits of the values the fixtures use (1, -2.5, 100, 0.5, 0, 3, 7).
+uint32_t ibmbits(double value);
+
+std::string segybytes(const SegySpec& s);
+
+}  // namespace tarnell::test

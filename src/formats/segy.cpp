@@ -1,0 +1,440 @@
+#include "formats/segy.h"
+
+#include <segyio/segy.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "library/lowfile.h"
+#include "library/proclib.h"
+
+namespace tarnell {
+
+namespace {
+
+constexpr int64_t kTextBytes = 3200;
+constexpr int64_t kBinaryBytes = 400;
+constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
+constexpr int kMaxSamples = 32767;  // the most samples a trace of the engine holds
+constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
+
+// Data types the reader gives SEG-Y and SU traces.
+constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
+
+// EBCDIC (code pages 037 and 1047) to ASCII for the printable characters; 0 = not text.
+constexpr std::array<char, 256> kEbcdic = [] {
+  std::array<char, 256> t{};
+  auto run = [&t](int from, const char* chars) {
+    for (int i = 0; chars[i]; ++i) t[from + i] = chars[i];
+  };
+  run(0x40, " ");
+  run(0x4A, "[.<(+|&");
+  run(0x5A, "!$*);^-/");
+  run(0x6A, "|,%_>?");
+  run(0x79, "`:#@'=\"");
+  run(0x81, "abcdefghi");
+  run(0x91, "jklmnopqr");
+  run(0xA1, "~stuvwxyz");
+  run(0xAD, "[");
+  run(0xB0, "^");
+  run(0xBA, "[]");
+  run(0xBD, "]");
+  run(0xC0, "{ABCDEFGHI");
+  run(0xD0, "}JKLMNOPQR");
+  run(0xE0, "\\");
+  run(0xE2, "STUVWXYZ");
+  run(0xF0, "0123456789");
+  return t;
+}();
+
+bool asciitext(unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t'; }
+
+// The bytes read as text of that kind: at least 90% are characters (blanks
+// included) and at most 1% are neither characters nor NUL.
+bool readsastext(const unsigned char* p, int64_t n, bool ebcdic) {
+  int64_t chars = 0, other = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    const bool c = ebcdic ? kEbcdic[p[i]] != 0 : asciitext(p[i]);
+    if (c) ++chars;
+    else if (p[i] != 0) ++other;
+  }
+  return other * 100 <= n && chars * 10 >= n * 9;
+}
+
+// The bytes are text (EBCDIC or ASCII); ebcdic tells which. Where both
+// readings hold (an EBCDIC header of few letters is also printable ASCII),
+// the blank of the kind that occurs more decides.
+bool istext(const unsigned char* p, int64_t n, bool& ebcdic) {
+  const bool a = readsastext(p, n, false), e = readsastext(p, n, true);
+  ebcdic = e && (!a || std::count(p, p + n, 0x40) > std::count(p, p + n, 0x20));
+  return a || e;
+}
+
+// Unsigned integers of 1 to 8 bytes in the file's byte order.
+uint64_t unsignedat(const unsigned char* p, int size, ByteOrder order) {
+  uint64_t u = 0;
+  for (int i = 0; i < size; ++i) u = (u << 8) | p[order == ByteOrder::big ? i : size - 1 - i];
+  return u;
+}
+int32_t int16at(const unsigned char* p, ByteOrder o) { return static_cast<int16_t>(unsignedat(p, 2, o)); }
+int32_t uint16at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 2, o)); }
+int32_t int32at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 4, o)); }
+
+// Binary header fields by their byte in the file (3201 = its first byte).
+struct BinaryHeader {
+  const unsigned char* p;
+  ByteOrder order;
+  const unsigned char* at(int byte) const { return p + byte - kTextBytes - 1; }
+  int32_t i16(int byte) const { return int16at(at(byte), order); }
+  int32_t u16(int byte) const { return uint16at(at(byte), order); }
+  int32_t i32(int byte) const { return int32at(at(byte), order); }
+};
+
+// Bytes per sample of the formats the reader converts; 0 for any other code.
+int samplebytes(int code) {
+  switch (code) {
+    case SEGY_IBM_FLOAT_4_BYTE:
+    case SEGY_SIGNED_INTEGER_4_BYTE:
+    case SEGY_IEEE_FLOAT_4_BYTE: return 4;
+    case SEGY_SIGNED_SHORT_2_BYTE: return 2;
+    case SEGY_SIGNED_CHAR_1_BYTE: return 1;
+    default: return 0;
+  }
+}
+
+// Format codes the SEG-Y standard defines (1 to 16, less the unused 13 and 14).
+bool knowncode(int code) { return code >= 1 && code <= 16 && code != 13 && code != 14; }
+
+// The trace header of a SEG-Y/SU file as the field values the reader uses.
+struct TraceFields {
+  int32_t samples = 0, interval = 0;  // as the trace says (0 = none)
+  int64_t gatherkey = 0;
+};
+
+TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw) {
+  TraceFields t;
+  t.samples = uint16at(raw + SEGY_TR_SAMPLE_COUNT - 1, f.order);
+  t.interval = uint16at(raw + SEGY_TR_SAMPLE_INTER - 1, f.order);
+  if (f.gatherword != 0) t.gatherkey = fieldvalue(f, raw, f.gatherword);
+  return t;
+}
+
+// The sample count of a trace: its own, or the binary header's where it has 0.
+int32_t samplesof(const TraceFormat& f, const TraceFields& t) { return t.samples != 0 ? t.samples : f.binsamples; }
+
+// The trace's samples count is bad input: a fixed-length file's trace that
+// says another count than the binary header.
+bool wrongcount(const TraceFormat& f, const TraceFields& t) {
+  return f.fixedlength && t.samples != 0 && t.samples != f.binsamples;
+}
+
+int64_t recordbytes(const TraceFormat& f, int32_t samples) {
+  return kHeaderBytes + static_cast<int64_t>(samples) * f.samplebytes;
+}
+
+// Reads the 240 bytes at pos; false when the file has not that many there.
+bool headerat(int32_t h, int64_t pos, unsigned char* raw) {
+  return llseek(h, pos, 0) == pos && hreed(raw, h, kHeaderBytes) > 0;
+}
+
+// Decides the gathers of a file without a usable sorting code from its first
+// traces: a CDP that changes from trace to trace is stacked data, runs of
+// equal CDP are CDP gathers; where the CDP does not change at all, runs of
+// equal field record are raw field data.
+void decidegathers(int32_t h, TraceFormat& f) {
+  std::vector<int64_t> cdp, ffid;
+  unsigned char raw[kHeaderBytes];
+  int64_t pos = f.dataoffset;
+  for (int i = 0; i < kDecideTraces && headerat(h, pos, raw); ++i) {
+    cdp.push_back(fieldvalue(f, raw, word::kCdp));
+    ffid.push_back(fieldvalue(f, raw, word::kFieldFile));
+    const TraceFields t = fieldsof(f, raw);
+    const int32_t n = samplesof(f, t);
+    if (n <= 0) break;
+    pos += recordbytes(f, n);
+  }
+  auto changesalways = [](const std::vector<int64_t>& v) {
+    for (size_t i = 1; i < v.size(); ++i)
+      if (v[i] == v[i - 1]) return false;
+    return true;
+  };
+  const bool cdpconstant = std::all_of(cdp.begin(), cdp.end(), [&](int64_t c) { return c == cdp.front(); });
+  if (!cdpconstant) f.datatype = changesalways(cdp) ? kStacked : kCdpGathers;
+  else f.datatype = changesalways(ffid) ? kStacked : kRaw;
+}
+
+void setgathers(TraceFormat& f) {
+  f.gatherword = f.datatype == kRaw ? word::kFieldFile : f.datatype == kCdpGathers ? word::kCdp : 0;
+}
+
+// The extended textual headers: `count` records (-1: up to the one holding
+// the end stanza). Appends their lines to f.history; the bytes they take, or
+// -1 when the file ends first.
+int64_t extendedheaders(int32_t h, int64_t size, int32_t count, TraceFormat& f) {
+  std::vector<unsigned char> rec(kTextBytes);
+  int64_t pos = kFileHeaders;
+  for (int32_t i = 0; count < 0 || i < count; ++i) {
+    if (pos + kTextBytes > size || llseek(h, pos, 0) != pos || hreed(rec.data(), h, kTextBytes) <= 0) return -1;
+    pos += kTextBytes;
+    bool ebcdic = f.ebcdic;
+    istext(rec.data(), kTextBytes, ebcdic);
+    const std::string lines = textlines(rec.data(), kTextBytes, ebcdic);
+    f.history += lines;
+    if (count < 0 && lines.find("((SEG: EndText))") != std::string::npos) break;
+  }
+  return pos - kFileHeaders;
+}
+
+// Chooses the byte order of a SEG-Y binary header: the byte-order word where it
+// has one, else the order in which the format code is one the standard knows
+// and the sample count fits the file.
+bool chooseorder(const unsigned char* bin, int64_t size, ByteOrder& order) {
+  const BinaryHeader be{bin, ByteOrder::big};
+  const uint32_t bo = static_cast<uint32_t>(be.i32(3297));
+  if (bo == 0x01020304u) return order = ByteOrder::big, true;
+  if (bo == 0x04030201u) return order = ByteOrder::little, true;
+  for (ByteOrder o : {ByteOrder::big, ByteOrder::little}) {
+    const BinaryHeader b{bin, o};
+    const int code = b.i16(SEGY_BIN_FORMAT);
+    const int64_t bytes = samplebytes(code) != 0 ? samplebytes(code) : 4;
+    if (knowncode(code) && kFileHeaders + kHeaderBytes + b.u16(SEGY_BIN_SAMPLES) * bytes <= size)
+      return order = o, true;
+  }
+  return false;
+}
+
+// SEG-Y: the file headers. Empty, or why the file cannot be read.
+std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, TraceFormat& f) {
+  f.format = DataFormat::segy;
+  istext(head, kTextBytes, f.ebcdic);
+  if (!chooseorder(head + kTextBytes, size, f.order)) return "The SEG-Y binary header gives no valid sample format.";
+  const BinaryHeader b{head + kTextBytes, f.order};
+  f.samplecode = b.i16(SEGY_BIN_FORMAT);
+  f.samplebytes = samplebytes(f.samplecode);
+  if (f.samplebytes == 0) return "SEG-Y sample format " + std::to_string(f.samplecode) + " is not supported.";
+
+  const int32_t rev = b.u16(SEGY_BIN_SEGY_REVISION);
+  f.revision = rev >= 256 ? rev >> 8 : rev;
+  if (f.revision > 2) f.revision = 2;
+  f.binsamples = b.u16(SEGY_BIN_SAMPLES);
+  f.bininterval = b.u16(SEGY_BIN_INTERVAL);
+  int32_t extended = 0;
+  if (f.revision >= 1) {
+    f.fixedlength = b.i16(SEGY_BIN_TRACE_FLAG) == 1;
+    extended = b.i16(SEGY_BIN_EXT_HEADERS);
+  }
+  if (f.revision >= 2) {
+    if (b.i32(3507) != 0) return "SEG-Y additional trace headers are not supported.";
+    if (b.i32(3529) != 0) return "SEG-Y trailer stanzas are not supported.";
+    if (f.binsamples == 0) f.binsamples = std::max<int32_t>(0, b.i32(3269));
+    if (f.bininterval == 0) {
+      uint64_t bits = unsignedat(b.at(3273), 8, f.order);
+      double us;
+      std::memcpy(&us, &bits, 8);
+      if (us > 0 && us < 2147483647.0) f.bininterval = static_cast<int32_t>(us + 0.5);
+    }
+  }
+  if (extended < -1) return "The SEG-Y binary header's count of extended textual headers is not valid.";
+
+  f.history = textlines(head, kTextBytes, f.ebcdic);
+  const int64_t extbytes = extendedheaders(h, size, extended, f);
+  if (extbytes < 0) return "The SEG-Y file ends inside its extended textual headers.";
+  f.dataoffset = kFileHeaders + extbytes;
+
+  const int sorting = b.i16(SEGY_BIN_SORTING_CODE);
+  f.datatype = sorting == 1 ? kRaw : sorting == 2 ? kCdpGathers : sorting == 4 ? kStacked : -1;
+  return {};
+}
+
+// SU: the first trace header in the byte order in which it is plausible.
+std::string suheaders(int32_t h, int64_t size, TraceFormat& f) {
+  f.format = DataFormat::su;
+  f.samplecode = SEGY_IEEE_FLOAT_4_BYTE;
+  f.samplebytes = 4;
+  unsigned char raw[kHeaderBytes];
+  if (!headerat(h, 0, raw)) return "The SU file ends inside its first trace header.";
+  for (ByteOrder o : {ByteOrder::little, ByteOrder::big}) {
+    f.order = o;
+    const TraceFields t = fieldsof(f, raw);
+    if (t.samples >= 1 && t.samples <= kMaxSamples && t.interval >= 1 && recordbytes(f, t.samples) <= size) {
+      f.datatype = -1;
+      return {};
+    }
+  }
+  f.order = ByteOrder::little;
+  return "The first SU trace header gives no valid sample count or interval.";
+}
+
+bool hasextension(const std::string& path, const char* ext) {
+  const size_t n = std::strlen(ext);
+  if (path.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
+  return true;
+}
+
+// The first trace and the traces' length against the file's size.
+std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
+  unsigned char raw[kHeaderBytes];
+  if (!headerat(h, f.dataoffset, raw)) return "The file ends inside its first trace header.";
+  const TraceFields t = fieldsof(f, raw);
+  if (wrongcount(f, t))
+    return "A trace has " + std::to_string(t.samples) + " samples, the binary header " + std::to_string(f.binsamples) +
+           " (fixed-length traces).";
+  const int32_t n = samplesof(f, t);
+  if (n <= 0) return {};  // the open's own checks refuse it
+  const int64_t record = recordbytes(f, n);
+  const int64_t data = size - f.dataoffset;
+  if (data % record == 0) {
+    f.tracecount = data / record;
+    return {};
+  }
+  // Traces of their own lengths: a second trace of another length says so.
+  bool variable = false;
+  if (!f.fixedlength && headerat(h, f.dataoffset + record, raw)) variable = samplesof(f, fieldsof(f, raw)) != n;
+  if (!variable) return "The file ends inside a trace.";
+  return {};
+}
+
+// In place: the 4-byte samples at p turned from little- to big-endian.
+void swap4(unsigned char* p, int64_t n) {
+  for (int64_t i = 0; i < n; ++i, p += 4) {
+    std::swap(p[0], p[3]);
+    std::swap(p[1], p[2]);
+  }
+}
+
+}  // namespace
+
+std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
+  std::string out;
+  out.reserve(static_cast<size_t>(size + size / 80 * 2 + 2));
+  for (int64_t line = 0; line < size; line += 80) {
+    std::string l;
+    for (int64_t i = line; i < std::min(size, line + 80); ++i) {
+      const unsigned char c = text[i];
+      const char a = ebcdic ? kEbcdic[c] : (c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0);
+      l += a ? a : ' ';
+    }
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    out += l + "\r\n";
+  }
+  return out;
+}
+
+std::string recogniseformat(int32_t h, const std::string& path, TraceFormat& f) {
+  f = TraceFormat{};
+  const int64_t size = llseek(h, 0, 2);
+  std::string why;
+  std::vector<unsigned char> head(kFileHeaders);
+  bool ebcdic = false;
+  const bool segy = size >= kFileHeaders && llseek(h, 0, 0) == 0 && hreed(head.data(), h, kFileHeaders) > 0 &&
+                    istext(head.data(), kTextBytes, ebcdic);
+  if (segy) why = segyheaders(h, size, head.data(), f);
+  else if (hasextension(path, ".su")) why = suheaders(h, size, f);
+  if (why.empty() && f.format != DataFormat::native) why = firsttrace(h, size, f);
+  if (why.empty() && f.format != DataFormat::native) {
+    if (f.datatype < 0) decidegathers(h, f);
+    setgathers(f);
+  }
+  if (!why.empty()) f = TraceFormat{};
+  llseek(h, 0, 0);
+  return why;
+}
+
+int32_t segyreadheader(TraceBuffers& b, int32_t h) {
+  const TraceFormat& f = b.format;
+  int64_t pos = llseek(h, 0, 1);
+  if (pos >= 0 && pos < f.dataoffset) pos = llseek(h, f.dataoffset, 0);
+  unsigned char raw[kHeaderBytes];
+  const int32_t r = hreed(raw, h, kHeaderBytes);
+  if (r <= 0) return r;
+  const TraceFields t = fieldsof(f, raw);
+  if (wrongcount(f, t)) return 0;
+  std::memcpy(b.rawheader.data(), raw, kHeaderBytes);
+  b.samples = samplesof(f, t);
+
+  // The raw words, each field in big-endian order.
+  unsigned char be[kHeaderBytes];
+  std::memcpy(be, raw, kHeaderBytes);
+  if (f.order == ByteOrder::little)
+    for (const HeaderField& field : tracefields()) std::reverse(be + field.firstbyte - 1, be + field.firstbyte - 1 + field.size);
+  for (int k = 1; k <= 120; ++k)
+    b.trhead[k] = static_cast<int16_t>((static_cast<uint16_t>(be[2 * k - 2]) << 8) | be[2 * k - 1]);
+
+  // The words the plot reads in the native sense.
+  auto& w = b.trhead;
+  const int32_t interval = t.interval != 0 ? t.interval : f.bininterval;
+  w[word::kDataType] = f.datatype;
+  w[word::kTraceCount] = static_cast<int16_t>(std::clamp<int64_t>(f.tracecount, 1, kMaxSamples));
+  w[word::kKey1Word] = w[word::kKey2Word] = 0;
+  if (w[word::kTraceId] == 9) w[word::kTraceId] = 1;
+  w[word::kSamples] = static_cast<int16_t>(std::min(b.samples, kMaxSamples));
+  w[word::kInterval] = static_cast<int16_t>(interval <= 32767 ? interval : 0);
+  w[word::kEncoding] = f.samplebytes == 4 ? kFloatMarker : 0;
+  w[word::kSsn] = static_cast<int16_t>(fieldvalue(f, raw, word::kFieldFile));
+  std::fill(w.begin() + word::kHistLength, w.end(), int16_t{0});
+
+  // The gather ends where the next trace's key differs, or there is none.
+  int16_t last = 0;
+  if (f.gatherword != 0 && b.samples > 0) {
+    const HeaderField& key = *fieldofword(f.gatherword);
+    unsigned char next[kHeaderBytes]{};
+    const int64_t at = pos + recordbytes(f, b.samples) + key.firstbyte - 1;
+    const bool more = llseek(h, at, 0) == at && hreed(next + key.firstbyte - 1, h, key.size) > 0;
+    last = !more || fieldvalue(f, next, f.gatherword) != t.gatherkey;
+    llseek(h, pos + kHeaderBytes, 0);
+  }
+  w[word::kEndOfGather] = last;
+  return r;
+}
+
+void segytraceformat(TraceBuffers& b) {
+  b.float32flag = true;
+  b.tracebytes = static_cast<float>(static_cast<int64_t>(std::max(b.samples, 0)) * b.format.samplebytes);
+}
+
+SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
+  SampleResult res;
+  const TraceFormat& f = b.format;
+  const int64_t n = b.samples;
+  if (n <= 0) return res;
+  if (b.trdata.size() < 2) b.trdata.resize(2, 0.0f);
+  const int64_t room = static_cast<int64_t>(b.trdata.size()) - 1;
+  const int64_t keep = std::min(n, room);
+  res.cut = n > room;
+  b.diskbytes.resize(static_cast<size_t>(n * f.samplebytes));
+  unsigned char* in = b.diskbytes.data();
+  res.readresult = readsampleblock(h, in, n * f.samplebytes, f.samplebytes);
+
+  float* out = b.trdata.data() + 1;
+  switch (f.samplecode) {
+    case SEGY_IBM_FLOAT_4_BYTE:
+    case SEGY_IEEE_FLOAT_4_BYTE:
+      // The library turns big-endian bytes into host floats, IBM ones converted.
+      if (f.order == ByteOrder::little) swap4(in, keep);
+      segy_to_native(f.samplecode, keep, in);
+      std::memcpy(out, in, static_cast<size_t>(keep) * 4);
+      break;
+    case SEGY_SIGNED_INTEGER_4_BYTE:
+      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(int32at(in + 4 * i, f.order));
+      break;
+    case SEGY_SIGNED_SHORT_2_BYTE:
+      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(int16at(in + 2 * i, f.order));
+      break;
+    default:
+      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(static_cast<int8_t>(in[i]));
+      break;
+  }
+  std::fill(out + keep, out + room, 0.0f);
+  return res;
+}
+
+bool toomanysamples(const TraceBuffers& b) {
+  return b.format.format != DataFormat::native && b.samples > kMaxSamples;
+}
+
+}  // namespace tarnell

@@ -1,0 +1,218 @@
+// SEG-Y and SU files through the open command, the reader, Next, the search
+// and the history, on small byte-exact files.
+#include "formats/segy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/gathers.h"
+#include "data/history.h"
+#include "data/search.h"
+#include "library/lowfile.h"
+#include "plot/next.h"
+#include "support/fixtures.h"
+
+namespace tarnell {
+namespace {
+
+using test::SegySpec;
+using test::SegyTrace;
+
+enum class Gathers { cdp, raw, stacked };
+
+// Six traces: two CDP gathers (CDP 120345 and 120346, whole values past 16
+// bits), two shots (field records 1001, 1002), or six stacked CDPs.
+std::vector<SegyTrace> sixtraces(Gathers g, int format) {
+  const bool floats = format == 1 || format == 5;
+  const std::vector<double> samples = floats ? std::vector<double>{1, -2.5, 100, 0.5} : std::vector<double>{1, -2, 100, 3};
+  std::vector<SegyTrace> t;
+  for (int i = 0; i < 6; ++i) {
+    SegyTrace s = test::segytrace(0, 0, samples);
+    if (g == Gathers::cdp) s.fields[21] = 120345 + i / 3, s.fields[25] = i % 3 + 1, s.fields[9] = 77;
+    if (g == Gathers::raw) s.fields[9] = 1001 + i / 3, s.fields[13] = i % 3 + 1, s.fields[21] = 0;
+    if (g == Gathers::stacked) s.fields[21] = 500 + i, s.fields[9] = 1;
+    s.fields[117] = 2000;
+    t.push_back(s);
+  }
+  return t;
+}
+
+struct Kind {
+  const char* name;
+  SegySpec spec;
+  Gathers gathers;
+  const char* formatname;
+};
+
+SegySpec spec(int revision, bool little, bool ebcdic, int format, int sorting) {
+  SegySpec s;
+  s.revision = revision, s.little = little, s.ebcdic = ebcdic, s.format = format, s.sorting = sorting;
+  s.samples = 4;
+  return s;
+}
+
+std::vector<Kind> kinds() {
+  std::vector<Kind> k;
+  k.push_back({"rev0 IBM EBCDIC CDP", spec(0, false, true, 1, 2), Gathers::cdp, "SEG-Y rev 0, IBM float, big-endian"});
+  k.push_back({"rev1 IBM EBCDIC CDP", spec(1, false, true, 1, 2), Gathers::cdp, "SEG-Y rev 1, IBM float, big-endian"});
+  k.push_back({"rev1 int32 ASCII raw", spec(1, false, false, 2, 1), Gathers::raw,
+               "SEG-Y rev 1, 32-bit integer, big-endian"});
+  k.push_back({"rev1 int16 stacked", spec(1, false, true, 3, 4), Gathers::stacked,
+               "SEG-Y rev 1, 16-bit integer, big-endian"});
+  k.push_back({"rev1 IEEE ASCII no sorting: CDP runs", spec(1, false, false, 5, 0), Gathers::cdp,
+               "SEG-Y rev 1, IEEE float, big-endian"});
+  Kind le8{"rev2 little-endian int8 with an extended header", spec(2, true, true, 8, 2), Gathers::cdp,
+           "SEG-Y rev 2, 8-bit integer, little-endian"};
+  le8.spec.byteorderword = true;
+  le8.spec.extended = {"C 1 EXTENDED ONE"};
+  k.push_back(le8);
+  Kind stanza{"rev2 little-endian IEEE, extended headers to the end stanza", spec(2, true, false, 5, 1), Gathers::raw,
+              "SEG-Y rev 2, IEEE float, little-endian"};
+  stanza.spec.extended = {"((SEG: SOMETHING))", "((SEG: EndText))"};
+  stanza.spec.extendedcount = -1;
+  k.push_back(stanza);
+  Kind extinterval{"rev2 fixed length, extended interval", spec(2, false, true, 1, 2), Gathers::cdp,
+                   "SEG-Y rev 2, IBM float, big-endian"};
+  extinterval.spec.interval = 0;
+  extinterval.spec.fixedlength = true;
+  uint64_t bits;
+  const double us = 2000.0;
+  std::memcpy(&bits, &us, 8);
+  extinterval.spec.binary[3273] = {8, static_cast<int64_t>(bits)};
+  k.push_back(extinterval);
+  k.push_back({"rev1 little-endian int16 no sorting: shots", spec(1, true, true, 3, 0), Gathers::raw,
+               "SEG-Y rev 1, 16-bit integer, little-endian"});
+  Kind sule{"SU little-endian", spec(0, true, false, 5, 0), Gathers::cdp, "SU, IEEE float, little-endian"};
+  sule.spec.su = true;
+  k.push_back(sule);
+  Kind sube{"SU big-endian stacked", spec(0, false, false, 5, 0), Gathers::stacked, "SU, IEEE float, big-endian"};
+  sube.spec.su = true;
+  k.push_back(sube);
+  return k;
+}
+
+std::string bytesof(const Kind& k) {
+  SegySpec s = k.spec;
+  s.traces = sixtraces(k.gathers, s.format);
+  if (k.spec.interval == 0)
+    for (SegyTrace& t : s.traces) t.fields.erase(117);
+  return test::segybytes(s);
+}
+
+// Opens the kind's file as a user does, in a picture 400 pixels wide.
+void openkind(test::ViewerFixture& f, const Kind& k) {
+  f.v.picture1.setWidth(400);
+  f.openbytes(bytesof(k), k.spec.su ? "line.su" : "line.sgy");
+  ASSERT_TRUE(f.datacommands());
+}
+
+int16_t datatypeof(Gathers g) { return g == Gathers::raw ? 0 : g == Gathers::cdp ? 1 : 2; }
+
+TEST(SegyFile, EveryKindOpensReadsItsSamplesAndEndsItsGathersWhereTheKeyChanges) {
+  for (const Kind& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    test::ViewerFixture f;
+    openkind(f, k);
+    if (HasFatalFailure()) return;
+    const TraceBuffers& b = f.v.buf;
+    for (const MessageBoxSpec& box : f.p.boxes) EXPECT_EQ(box.text.find("corrupt"), std::string::npos) << box.text;
+    // Stacked data: the scrolling display's notice, and its one picture reaches the end.
+    ASSERT_EQ(f.p.boxes.size(), k.gathers == Gathers::stacked ? 2u : 0u) << f.p.boxes.back().text;
+    EXPECT_EQ(f.v.file.nsamp, 4);
+    EXPECT_EQ(f.v.file.srate, 2000);
+    EXPECT_EQ(f.v.file.datatype, datatypeof(k.gathers));
+    EXPECT_EQ(f.v.file.keyword1, k.gathers == Gathers::raw ? 6 : 12);
+    EXPECT_NE(f.v.fileinfo.label2.find(std::string(" ") + k.formatname + crlf), std::string::npos)
+        << f.v.fileinfo.label2;
+
+    // Every trace, as the plot and the search read them.
+    const int32_t h = f.v.file.datafile;
+    llseek(h, 0, 0);
+    std::vector<int> ends;
+    std::vector<int64_t> keys;
+    TraceBuffers r = b;
+    while (readtraceheader(r, h) > 0) {
+      settraceformat(r);
+      ASSERT_GE(r.tracebytes, 2);
+      ASSERT_GT(readtracesamples(r, h).readresult, 0);
+      const bool floats = k.spec.format == 1 || k.spec.format == 5;
+      EXPECT_EQ(std::vector<float>(r.trdata.begin() + 1, r.trdata.begin() + 5),
+                floats ? std::vector<float>({1, -2.5f, 100, 0.5f}) : std::vector<float>({1, -2, 100, 3}));
+      EXPECT_EQ(r.trhead[word::kEncoding], k.spec.format == 3 || k.spec.format == 8 ? 0 : kFloatMarker);
+      ends.push_back(r.trhead[word::kEndOfGather]);
+      keys.push_back(headervalue(r, f.v.file.keyword1));
+    }
+    ASSERT_EQ(ends.size(), 6u);
+    if (k.gathers != Gathers::stacked) {
+      EXPECT_EQ(ends, (std::vector<int>{0, 0, 1, 0, 0, 1}));
+    }
+    const int64_t key = k.gathers == Gathers::cdp ? 120345 : k.gathers == Gathers::raw ? 1001 : 0;
+    if (key != 0) {
+      EXPECT_EQ(keys, (std::vector<int64_t>{key, key, key, key + 1, key + 1, key + 1}));
+    }
+  }
+}
+
+TEST(SegyFile, EveryKindPagesToItsEndSearchesAWholeFieldAndShowsItsHistory) {
+  for (const Kind& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    test::ViewerFixture f;
+    openkind(f, k);
+    if (HasFatalFailure()) return;
+    const int64_t record = 240 + 4 * (k.spec.format == 3 ? 2 : k.spec.format == 8 ? 1 : 4);
+    const int64_t first = f.v.buf.format.dataoffset;
+
+    if (k.gathers == Gathers::cdp) {
+      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 120345");
+      next(f.v);
+      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 120346");
+    } else if (k.gathers == Gathers::raw) {
+      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in shot. File # 1001");
+      next(f.v);
+      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in shot. File # 1002");
+    } else {
+      bool numbered = false;  // the last CDP's number above its trace, whole
+      for (const auto& draw : f.p.text.draws) numbered |= draw.text == "505";
+      EXPECT_TRUE(numbered);
+    }
+    next(f.v);  // past the end: rewound
+    EXPECT_EQ(llseek(f.v.file.datafile, 0, 1), 0);
+
+    // The search finds the fourth trace by its whole key value.
+    EditsearState d;
+    editsear_load(f.v, d);
+    d.Text2 = k.gathers == Gathers::raw ? "6" : "12";
+    d.Text1 = k.gathers == Gathers::raw ? "1002" : k.gathers == Gathers::cdp ? "120346" : "503";
+    f.v.plot.gatherpos = 0;
+    ASSERT_EQ(editsear_search(f.v, d), SearchEnd::Hit) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+    EXPECT_EQ(f.v.plot.gatherpos, first + 3 * record);
+    EXPECT_EQ(d.Text3, "Record " + d.Text1.insert(0, " ") + " found!");
+
+    // The history: the textual header's lines, then the extended ones; none in SU.
+    const size_t before = f.p.boxes.size();
+    f.p.text.draws.clear();
+    f.v.picture1.setHeight(4000);
+    opthist(f.v);
+    if (k.spec.su) {
+      ASSERT_EQ(f.p.boxes.size(), before + 1);
+      EXPECT_EQ(f.p.boxes.back().title, "Tarnell-No History Available");
+      continue;
+    }
+    EXPECT_EQ(f.p.boxes.size(), before);
+    std::vector<std::string> lines;
+    for (const auto& draw : f.p.text.draws) lines.push_back(draw.text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "C 1 TARNELL TEST LINE");
+    EXPECT_EQ(lines[1], "");
+    const size_t pages = 40 * (1 + k.spec.extended.size());
+    EXPECT_EQ(f.v.ui.opthistcaption, "View History") << "one page holds it all";
+    ASSERT_EQ(lines.size(), pages);
+    if (!k.spec.extended.empty()) {
+      EXPECT_EQ(lines[40], k.spec.extended[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnell
