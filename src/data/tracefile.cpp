@@ -116,6 +116,7 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
 }
 
 int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) {
+  p = std::max(p, b.format.dataoffset);  // a position before a SEG-Y file's first trace reads that trace
   const int64_t block = b.tracebytes > 0 ? static_cast<int64_t>(b.tracebytes) : 0;
   return llseek(handle, p + kHeaderBytes + block, 0);
 }

@@ -10,6 +10,7 @@
 #include "data/history.h"
 #include "data/search.h"
 #include "library/lowfile.h"
+#include "plot/gathernav.h"
 #include "plot/next.h"
 #include "support/fixtures.h"
 
@@ -163,14 +164,17 @@ TEST(SegyFile, EveryKindPagesToItsEndSearchesAWholeFieldAndShowsItsHistory) {
     const int64_t record = 240 + 4 * (k.spec.format == 3 ? 2 : k.spec.format == 8 ? 1 : 4);
     const int64_t first = f.v.buf.format.dataoffset;
 
-    if (k.gathers == Gathers::cdp) {
-      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 120345");
+    if (k.gathers != Gathers::stacked) {
+      const std::string label = k.gathers == Gathers::cdp ? "3 Traces in gather. CDP # 12034" : "3 Traces in shot. File # 100";
+      const char* one = k.gathers == Gathers::cdp ? "5" : "1";
+      const char* two = k.gathers == Gathers::cdp ? "6" : "2";
+      EXPECT_EQ(f.v.fileinfo.label1, label + one);
+      lastgather(f.v);
+      EXPECT_EQ(f.v.fileinfo.label1, label + two);
+      previousgather(f.v);
+      EXPECT_EQ(f.v.fileinfo.label1, label + one);
       next(f.v);
-      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 120346");
-    } else if (k.gathers == Gathers::raw) {
-      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in shot. File # 1001");
-      next(f.v);
-      EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in shot. File # 1002");
+      EXPECT_EQ(f.v.fileinfo.label1, label + two);
     } else {
       bool numbered = false;  // the last CDP's number above its trace, whole
       for (const auto& draw : f.p.text.draws) numbered |= draw.text == "505";
