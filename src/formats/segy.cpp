@@ -190,19 +190,21 @@ int64_t extendedheaders(int32_t h, int64_t size, int32_t count, TraceFormat& f) 
 
 // Chooses the byte order of a SEG-Y binary header: the byte-order word where it
 // has one, else the order in which the format code is one the standard knows
-// and the sample count fits the file.
+// and the sample count fits the file (or, in a file cut short, the format
+// code alone).
 bool chooseorder(const unsigned char* bin, int64_t size, ByteOrder& order) {
   const BinaryHeader be{bin, ByteOrder::big};
   const uint32_t bo = static_cast<uint32_t>(be.i32(3297));
   if (bo == 0x01020304u) return order = ByteOrder::big, true;
   if (bo == 0x04030201u) return order = ByteOrder::little, true;
-  for (ByteOrder o : {ByteOrder::big, ByteOrder::little}) {
-    const BinaryHeader b{bin, o};
-    const int code = b.i16(SEGY_BIN_FORMAT);
-    const int64_t bytes = samplebytes(code) != 0 ? samplebytes(code) : 4;
-    if (knowncode(code) && kFileHeaders + kHeaderBytes + b.u16(SEGY_BIN_SAMPLES) * bytes <= size)
-      return order = o, true;
-  }
+  for (bool sized : {true, false})
+    for (ByteOrder o : {ByteOrder::big, ByteOrder::little}) {
+      const BinaryHeader b{bin, o};
+      const int code = b.i16(SEGY_BIN_FORMAT);
+      const int64_t bytes = samplebytes(code) != 0 ? samplebytes(code) : 4;
+      if (knowncode(code) && (!sized || kFileHeaders + kHeaderBytes + b.u16(SEGY_BIN_SAMPLES) * bytes <= size))
+        return order = o, true;
+    }
   return false;
 }
 

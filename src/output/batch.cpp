@@ -12,11 +12,13 @@ namespace tarnell {
 
 namespace {
 
-// The record range of native files is 16 bits; SEG-Y and SU keys are whole 4-byte fields.
-float clamprecord(const Viewer& v, double value) {
+// The record range of native files is 16 bits. SEG-Y and SU keys are whole
+// 4-byte fields: there an ending record of the native top, 32767, or above
+// reaches to the largest key, so the form's default range prints the whole file.
+float clamprecord(const Viewer& v, double value, bool ending) {
   const double top = v.buf.format.format == DataFormat::native ? 32767 : 2147483647.0;
   if (value < 0) return 0;
-  if (value > top) return static_cast<float>(top);
+  if (value > top || (ending && value >= 32767)) return static_cast<float>(top);
   return static_cast<float>(value);
 }
 
@@ -38,8 +40,8 @@ void viewbatchcommand(Viewer& v, const BatchForm& form, int index) {
   }
   b.batchflag = true;
   b.batchhistory = static_cast<int16_t>(form.check1);
-  b.batchfrom = clamprecord(v, parsevalue(form.text1[0]));
-  b.batchto = clamprecord(v, parsevalue(form.text1[1]));
+  b.batchfrom = clamprecord(v, parsevalue(form.text1[0]), false);
+  b.batchto = clamprecord(v, parsevalue(form.text1[1]), true);
   // No usable data file: the last open failed (negative) or no file was ever
   // opened (0). Either way there is nothing to print, so no batch starts.
   if (v.file.datafile <= 0) {

@@ -387,3 +387,56 @@ TEST(Render, FitSetsTheSpacingThatShowsTheWholeGatherAndSavesIt) {
   EXPECT_LT(spacing * 119, 600 - 50);  // with the time labels on both sides
   EXPECT_GT(spacing * 119, 600 - 100);
 }
+
+TEST(Render, SegyAndSuFilesOfEveryKindPlotSearchAndBatchPrintAsNativeOnesDo) {
+  struct Case {
+    std::vector<std::string> synth;
+    const char* name;
+    const char* format;   // the File Information line naming the format
+    const char* gathers;  // the closing label's words before the key; empty: stacked
+    const char* word;     // the gather key's header word
+    int64_t key;          // the first gather's key
+  };
+  const Case cases[] = {
+      {{"--format", "segy"}, "rev1.sgy", " SEG-Y rev 1, IBM float, big-endian", "Traces in gather. CDP # ", "12", 1001},
+      {{"--format", "segy", "--revision", "0", "--segy-format", "2", "--ascii", "--type", "raw"},
+       "rev0.segy", " SEG-Y rev 0, 32-bit integer, big-endian", "Traces in shot. File # ", "6", 101},
+      {{"--format", "segy", "--revision", "2", "--little-endian", "--segy-format", "3", "--extended-headers", "2",
+        "--fixed-length", "--key-offset", "120000"},
+       "rev2.sgy", " SEG-Y rev 2, 16-bit integer, little-endian", "Traces in gather. CDP # ", "12", 121001},
+      {{"--format", "segy", "--revision", "2", "--segy-format", "5", "--extended-headers", "-1",
+        "--extended-interval", "--no-trace-counts", "--sorting", "0"},
+       "stanza.sgy", " SEG-Y rev 2, IEEE float, big-endian", "Traces in gather. CDP # ", "12", 1001},
+      {{"--format", "segy", "--segy-format", "8", "--type", "stack", "--traces", "40"}, "stack.sgy",
+       " SEG-Y rev 1, 8-bit integer, big-endian", "", "12", 0},
+      {{"--format", "su", "--little-endian", "--key-offset", "120000"}, "le.su", " SU, IEEE float, little-endian",
+       "Traces in gather. CDP # ", "12", 121001},
+      {{"--format", "su", "--type", "raw"}, "be.su", " SU, IEEE float, big-endian", "Traces in shot. File # ", "6", 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.synth;
+    for (const char* a : {"--gathers", "3", "--samples", "200"}) args.push_back(a);
+    if (std::string(c.gathers).empty() == false) args.insert(args.end(), {"--traces", "8"});
+    const std::string data = synth(args, c.name);
+    const std::string second = std::to_string(c.key + 1);
+    Result r = render({"--next", "1", "--search", std::string(c.word) + "=" + second, data});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string& l : r.starting("[message] ")) EXPECT_EQ(l.find("corrupt"), std::string::npos) << l;
+    EXPECT_TRUE(r.has("[info] " + std::string(c.format))) << r.out;
+    if (std::string(c.gathers).empty()) continue;
+    std::vector<std::string> closing;
+    for (const std::string& l : r.starting("[info] 8 Traces")) closing.push_back(l);
+    const std::string label = std::string("[info] 8 ") + c.gathers;
+    EXPECT_EQ(closing, (std::vector<std::string>{label + std::to_string(c.key), label + second,
+                                                 label + std::to_string(c.key + 2)}))
+        << "the first gather, the search's find, Next";
+
+    const std::string cwd = tarnell::test::tempfolder();
+    Result b = render({"--batch-print", "all.pdf", "--history", data}, cwd);
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    const std::string pdf = readfile(cwd + "/all.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(b.starting("[message] File Error").empty(), c.synth[1] != "su") << "SU files have no history";
+  }
+}

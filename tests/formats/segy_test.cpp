@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "data/gathers.h"
 #include "data/history.h"
@@ -215,6 +216,139 @@ TEST(SegyFile, EveryKindPagesToItsEndSearchesAWholeFieldAndShowsItsHistory) {
     if (!k.spec.extended.empty()) {
       EXPECT_EQ(lines[40], k.spec.extended[0]);
     }
+  }
+}
+
+}  // namespace
+}  // namespace tarnell
+
+namespace tarnell {
+namespace {
+
+// Two CDP traces of 4 IEEE samples, rev 1, big-endian, EBCDIC, as the bad inputs start from.
+SegySpec goodspec() {
+  SegySpec s = spec(1, false, true, 5, 2);
+  s.traces = {test::segytrace(1, 1, {1, 2, 3, 4}), test::segytrace(1, 2, {1, 2, 3, 4})};
+  return s;
+}
+
+TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(SegySpec&)> change;
+    int64_t keep;  // bytes kept: 0 all, below 0 all but that many
+    const char* message;
+    const char* name_ = "bad.sgy";
+  };
+  const Case cases[] = {
+      {"cut in the binary header", [](SegySpec&) {}, 3500, "This data appears to be corrupt."},
+      {"cut in the first trace header", [](SegySpec&) {}, 3700, "ends inside its first trace header"},
+      {"cut in a trace", [](SegySpec&) {}, -3, "The file ends inside a trace."},
+      {"cut in the extended headers", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = 2; }, 0,
+       "ends inside its extended textual headers"},
+      {"no end stanza", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = -1; }, 0,
+       "ends inside its extended textual headers"},
+      {"extended header count below -1", [](SegySpec& s) { s.extendedcount = -3; }, 0,
+       "count of extended textual headers is not valid"},
+      {"no format code", [](SegySpec& s) { s.format = 0; }, 0, "gives no valid sample format"},
+      {"an impossible format code", [](SegySpec& s) { s.format = 299; }, 0, "gives no valid sample format"},
+      {"an unsupported format", [](SegySpec& s) { s.format = 4; }, 0, "SEG-Y sample format 4 is not supported."},
+      {"additional trace headers", [](SegySpec& s) { s.revision = 2, s.binary[3507] = {4, 1}; }, 0,
+       "SEG-Y additional trace headers are not supported."},
+      {"trailer stanzas", [](SegySpec& s) { s.revision = 2, s.binary[3529] = {4, 2}; }, 0,
+       "SEG-Y trailer stanzas are not supported."},
+      {"a fixed-length trace of its own count",
+       [](SegySpec& s) { s.fixedlength = true, s.samples = 3; }, 0,
+       "A trace has 4 samples, the binary header 3 (fixed-length traces)."},
+      {"more samples than the engine holds",
+       [](SegySpec& s) { s.format = 3, s.traces = {test::segytrace(1, 1, std::vector<double>(32768, 1))}; }, 0,
+       "I'm sorry you have exceed 16K/32K samples."},
+      {"more float samples than the engine holds",
+       [](SegySpec& s) { s.traces = {test::segytrace(1, 1, std::vector<double>(32501, 1))}; }, 0,
+       "I'm sorry you have exceed 16K/32K samples."},
+      {"an interval of 32768 us",
+       [](SegySpec& s) { for (auto& t : s.traces) t.fields[117] = 32768; }, 0, "Number of samples,traces or sample-"},
+      {"SU with a wild first header",
+       [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
+       "The first SU trace header gives no valid sample count or interval.", "bad.su"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SegySpec s = goodspec();
+    for (auto& t : s.traces) t.fields[117] = 2000;
+    c.change(s);
+    std::string bytes = test::segybytes(s);
+    if (c.keep != 0) bytes.resize(static_cast<size_t>(c.keep > 0 ? c.keep : static_cast<int64_t>(bytes.size()) + c.keep));
+    test::ViewerFixture f;
+    f.openbytes(bytes, c.name_);
+    ASSERT_EQ(f.p.boxes.size(), 1u);
+    EXPECT_NE(f.p.boxes[0].text.find(c.message), std::string::npos) << f.p.boxes[0].text;
+    EXPECT_TRUE(f.nodatacommands());
+    EXPECT_EQ(f.v.file.datafile, -1);
+  }
+}
+
+TEST(SegyFile, AFixedLengthTraceThatSaysAnotherCountReadsAsTheEndOfTheFile) {
+  SegySpec s = goodspec();
+  s.fixedlength = true, s.samples = 4;
+  s.traces.push_back(test::segytrace(2, 1, {1, 2, 3, 4}));
+  s.traces[1].fields[115] = 5;  // its bytes still hold 4 samples
+  test::ViewerFixture f;
+  f.openbytes(test::segybytes(s), "fixed.sgy");
+  ASSERT_TRUE(f.datacommands());
+  TraceBuffers b = f.v.buf;
+  llseek(f.v.file.datafile, 0, 0);
+  ASSERT_GT(readtraceheader(b, f.v.file.datafile), 0);
+  settraceformat(b);
+  ASSERT_GT(readtracesamples(b, f.v.file.datafile).readresult, 0);
+  EXPECT_EQ(readtraceheader(b, f.v.file.datafile), 0);
+  EXPECT_EQ(headervalue(b, 14), 1) << "the last good header stays in hand";
+}
+
+}  // namespace
+}  // namespace tarnell
+
+#include "output/batch.h"
+
+namespace tarnell {
+namespace {
+
+TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
+  struct Case {
+    bool su;
+    const char* from;
+    const char* to;
+    int history;
+    size_t pages;  // gather pages (history pages follow)
+  } const cases[] = {
+      {false, "0", "32767", 0, 2},       // the default range reaches the largest key
+      {false, "120346", "32767", 0, 1},  // a whole key as the start
+      {false, "0", "120345", 1, 1},      // one gather, then the textual header's pages
+      {true, "0", "32767", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.su ? " SU" : " SEG-Y"));
+    test::ViewerFixture f;
+    Viewer& v = f.v;
+    v.settings.outdevice = 1;
+    v.settings.devwidth = 4800;
+    v.settings.devheight = 6300;
+    v.printerstate = {2, 1, 1, 2, 600, 1, 1};
+    SegySpec s = spec(1, false, true, 1, 2);
+    s.su = c.su;
+    s.traces = sixtraces(Gathers::cdp, 1);
+    f.openbytes(test::segybytes(s), c.su ? "batch.su" : "batch.sgy");
+    ASSERT_TRUE(f.datacommands());
+    BatchForm form;
+    form.text1[0] = c.from, form.text1[1] = c.to, form.check1 = c.history;
+    viewbatchcommand(v, form, 1);
+    runbatch(v);
+    if (c.history) {
+      EXPECT_GT(f.p.memprinter.pages.size(), c.pages);
+    } else {
+      EXPECT_EQ(f.p.memprinter.pages.size(), c.pages);
+    }
+    EXPECT_FALSE(v.batch.batchflag);
   }
 }
 
