@@ -38,6 +38,7 @@
 #include "data/tracefile.h"
 #include "library/lowfile.h"
 #include "output/bmp.h"
+#include "plot/gathernav.h"
 #include "plot/next.h"
 #include "settings/numtext.h"
 #include "synth/synth.h"
@@ -400,6 +401,18 @@ int64_t floorPread(const std::string& path, int k, int value) {
   return found;
 }
 
+// File > Search from the first gather for the value only the last trace
+// holds; whether it was found.
+bool searchlast(Viewer& v, const Files& f, tarnell::EditsearState& d) {
+  v.plot.gatherpos = 0;
+  d = tarnell::EditsearState{};
+  tarnell::editsear_load(v, d);
+  d.Text2 = tarnell::inttext(f.searchword);
+  d.Text1 = tarnell::inttext(f.searchvalue);
+  tarnell::editsear_search(v, d);
+  return d.Text3.find("found") != std::string::npos;
+}
+
 void benchSearch(BenchPlatform& pf, const Files& f) {
   Viewer v(pf);
   v.picture1.setWidth(1024);
@@ -415,15 +428,7 @@ void benchSearch(BenchPlatform& pf, const Files& f) {
   const int runs = 5;
   auto [search, floor] = timeAlternating(
       runs,
-      [&] {
-        v.plot.gatherpos = 0;
-        d = tarnell::EditsearState{};
-        tarnell::editsear_load(v, d);
-        d.Text2 = tarnell::inttext(f.searchword);
-        d.Text1 = tarnell::inttext(f.searchvalue);
-        tarnell::editsear_search(v, d);
-        found = found && d.Text3.find("found") != std::string::npos;
-      },
+      [&] { found = searchlast(v, f, d) && found; },
       [&] { at = floorMmap(f.search, f.searchword, f.searchvalue); });
   tarnell::lclose(v.file.datafile);
   std::string note = std::to_string((pf.yields - yields) / (runs + 1)) + " yields per search";
@@ -432,6 +437,73 @@ void benchSearch(BenchPlatform& pf, const Files& f) {
   figure("search_floor", floor, "ms", at < 0 ? "value not found" : "");
   figure("search_pread", timeMedian(3, [&] { at = floorPread(f.search, f.searchword, f.searchvalue); }), "ms");
   ratio("search/search_floor", search, floor);
+}
+
+// ---- Gather commands -------------------------------------------------------
+
+// View > Previous Gather against Next of the same gather: three standard
+// gathers, the third on display, Previous plots the second; each Previous
+// begins with a fresh index, so it walks the headers from the file's start.
+void benchPrevious(BenchPlatform& pf, const Files& f) {
+  const std::string path = f.dir + "/gathers3.dat";
+  Viewer v(pf);
+  standardSettings(v);
+  if (!writeSynth(cdpfloat(3, 240, 1500), path) || !openFile(pf, v, path)) {
+    skipped("previous", "ms", "three standard gathers did not open");
+    return;
+  }
+  tarnell::next(v);
+  const int64_t second = v.plot.gatherpos;
+  tarnell::next(v);
+  const int64_t third = v.plot.gatherpos;
+  bool same = true;
+  auto [previous, next] = timeAlternating(
+      21,
+      [&] {
+        v.plot.gatherpos = third;
+        v.nav = {};
+        tarnell::previousgather(v);
+        same = same && v.plot.gatherpos == second;
+      },
+      [&] {
+        tarnell::llseek(v.file.datafile, second, 0);
+        tarnell::next(v);
+      });
+  // The walk alone: the 480 headers before the third gather.
+  const double walk = timeMedian(21, [&] {
+    v.plot.gatherpos = third;
+    v.nav = {};
+    keep(&v.nav);
+    same = same && tarnell::previousstart(v) == second;
+  });
+  tarnell::lclose(v.file.datafile);
+  figure("previous", previous, "ms", same ? "" : "did not show the second gather");
+  figure("previous_walk", walk, "ms", "its walk of the headers from the file's start");
+  ratio("previous/next", previous, next);
+}
+
+// View > Last Gather on the search file (one walk of all 200,000 headers and
+// the plot of the last gather) against a search for its last trace.
+void benchLastGather(BenchPlatform& pf, const Files& f) {
+  Viewer v(pf);
+  v.picture1.setWidth(1024);
+  if (!openFile(pf, v, f.search)) {
+    skipped("last_gather", "ms", "the search file did not open");
+    return;
+  }
+  tarnell::EditsearState d;
+  auto [lastgather, search] = timeAlternating(
+      5,
+      [&] {
+        v.nav = {};
+        tarnell::lastgather(v);
+      },
+      [&] { searchlast(v, f, d); });
+  const size_t traces = v.nav.trace.size();
+  tarnell::lclose(v.file.datafile);
+  figure("last_gather", lastgather, "ms", std::to_string(traces) + " headers walked; search " +
+                                              std::to_string(static_cast<int>(search)) + " ms beside it");
+  ratio("last_gather/search", lastgather, search);
 }
 
 // ---- Peak memory -----------------------------------------------------------
@@ -523,6 +595,8 @@ int main(int argc, char** argv) {
     benchNext(pf, files);
     benchOpen(pf, files);
     benchSearch(pf, files);
+    benchPrevious(pf, files);
+    benchLastGather(pf, files);
     benchRss(selfPath(argv[0]), files);
   } else {
     std::fprintf(stderr, "tarnell-bench: the benchmark data could not be made\n");
