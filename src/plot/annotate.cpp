@@ -36,13 +36,33 @@ float timingstep(const Viewer& v) {
 // The y of the timing line of record row t.
 float yline(const Viewer& v, float t) { return t - static_cast<float>(v.plot.startrow) + v.plot.headerheight; }
 
-// The time text of record row t in ms (word 55 added); `time` is left as it
-// was when the time does not fit 16 bits.
+// The time text of record row t in ms, word 55 of the picture's first trace
+// added; `time` is left as it was when the time does not fit 16 bits.
 bool rowtime(PlotRun& run, float t, int16_t& time) {
   const Viewer& v = run.v;
-  float ms = t * v.plot.usperrow / 1000.0f + static_cast<float>(v.buf.trhead[word::kFirstTime]);
+  float ms = t * v.plot.usperrow / 1000.0f + static_cast<float>(v.plot.firsttime);
   return run.r16(ms, time);
 }
+
+// The time labels of one side of the picture. A label that would overlap the
+// last one written on its side is left out (its timing line stays), so close
+// timing lines do not pile their times into an unreadable block.
+class TimeColumn {
+ public:
+  explicit TimeColumn(Viewer& v) : v_(v) {}
+  // Writes the time text at (x, y) unless it would overlap the last label.
+  void write(const std::string& text, int x, int y) {
+    if (written_ && y < bottom_) return;
+    label(v_, text, x, y);
+    written_ = true;
+    bottom_ = y + v_.picture1.textHeight(text);
+  }
+
+ private:
+  Viewer& v_;
+  bool written_ = false;
+  int bottom_ = 0;  // the first row below the last label written
+};
 
 }  // namespace
 
@@ -60,15 +80,16 @@ void timinglines(PlotRun& run) {
   const float x0 = v.batch.batchflag && p.batchcontinue ? p.labelwidth - v.settings.tracespacing / 2
                                                          : static_cast<float>(p.labelwidth - 10);
   int16_t time = 0, x = 0, y = 0;
+  TimeColumn left(v);
   int lines = 0;
   for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;
        ++lines) {
     const float yl = yline(v, t);
-    if (!rowtime(run, t, time) && run.jump) return;
+    rowtime(run, t, time);
     if (lefttimes) {
-      if (!run.r16(v.picture1.textWidth("X"), x) && run.jump) return;
-      if (!run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && run.jump) return;
-      label(v, plaintext(time), x, y);
+      // A label whose place does not fit 16 bits is not written at a stale one.
+      const bool xok = run.r16(v.picture1.textWidth("X"), x);
+      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) left.write(plaintext(time), x, y);
     }
     v.picture1.line(x0, yl, p.picwidth, yl);
     float next = t + step;
@@ -84,20 +105,22 @@ void timinglinesend(PlotRun& run) {
   if (step == 0) return;
   const bool righttimes = p.readresult == 0 || v.settings.scrolling == 0;
   int16_t half = 0, time = 0, x = 0, y = 0;
+  TimeColumn right(v);
   int lines = 0;
   for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;
        ++lines) {
     const float yl = yline(v, t);
-    if (!run.r16(v.settings.tracespacing / 2.0, half) && run.jump) break;
+    run.r16(v.settings.tracespacing / 2.0, half);
     v.picture1.setForeColor(v.settings.backcolor);
     v.picture1.line(p.tracex + half, yl, p.picwidth, yl);
     v.picture1.setForeColor(v.settings.forecolor);
-    if (!rowtime(run, t, time) && run.jump) break;
+    rowtime(run, t, time);
     if (righttimes) {
-      if (!run.r16(p.labelwidth / 2.0, half) && run.jump) break;
-      if (!run.r16(half + static_cast<double>(p.tracex), x) && run.jump) break;
-      if (!run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && run.jump) break;
-      label(v, plaintext(time), x, y);
+      run.r16(p.labelwidth / 2.0, half);
+      // Right of a picture wider than 16 bits can say, no label at all rather
+      // than one at a stale place (over the times at the left).
+      const bool xok = run.r16(half + static_cast<double>(p.tracex), x);
+      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) right.write(plaintext(time), x, y);
     }
     float next = t + step;
     if (next == t) break;

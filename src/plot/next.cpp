@@ -143,9 +143,58 @@ bool geometry(PlotRun& run) {
   return true;
 }
 
+// Whether this page continues a batch strip from the trace the page before marked.
+bool restarts(const Viewer& v) {
+  return v.settings.scrolling == 1 && v.batch.batchflag && v.plot.overlappos >= 0;
+}
+
+// A batch strip moves on by the columns that fit a page (at least one): a
+// trace in a column left of that is whole on this page, and every trace from
+// there on is drawn that many columns further left on the next page, until it
+// lands whole. The first trace to reach the repeat column (shift - overlap
+// columns; a gather end can step over it) starts the next page, in its column
+// less the shift, so the overlap columns left of column 0 repeat the clipped
+// swings of the traces before; never further right than column 0.
+int16_t stripshift(const PlotState& p) { return std::max<int16_t>(p.slotsfit, 1); }
+void markstrip(PlotState& p, int64_t position) {
+  p.overlappos = position;
+  p.overlapstart = static_cast<int16_t>(std::clamp(p.tracecount - stripshift(p), -p.overlapslots, 0));
+  p.overlapmarked = true;
+}
+
+// Word 55 of the first trace this page plots (times add it on both sides):
+// read ahead from where the page begins, past the traces a batch range leaves
+// out, then the file and the header in hand are put back. Without such a
+// trace, the header in hand.
+int16_t firsttracetime(Viewer& v) {
+  TraceBuffers& b = v.buf;
+  const int32_t fd = v.file.datafile;
+  const int64_t here = llseek(fd, 0, 1);
+  int64_t at = restarts(v) ? v.plot.overlappos : here;
+  const auto head = b.trhead;
+  const float bytes = b.tracebytes;
+  const bool isfloat = b.float32flag;
+  int16_t time = b.trhead[word::kFirstTime];
+  while (at >= 0 && llseek(fd, at, 0) == at && readtraceheader(b, fd) > 0) {
+    settraceformat(b);
+    if (b.tracebytes < 2) break;
+    const int16_t key = headerword(v, v.file.keyword1);
+    if (!v.batch.batchflag || (key >= v.batch.batchfrom && key <= v.batch.batchto)) {
+      time = b.trhead[word::kFirstTime];
+      break;
+    }
+    at = skiptrace(b, fd, at);
+  }
+  b.trhead = head;
+  b.tracebytes = bytes;
+  b.float32flag = isfloat;
+  llseek(fd, here, 0);
+  return time;
+}
+
 // After the timing lines, before the first trace: first column, file
 // position, rows per sample, columns that fit, overlap restart.
-void columns(PlotRun& run, int64_t& pagestart) {
+void columns(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
@@ -173,15 +222,13 @@ void columns(PlotRun& run, int64_t& pagestart) {
     return;
   }
 
-  // A batch page repeats the last traces of the page before from the position
-  // that page marked, but only when it lies beyond where that page began: a
-  // page that marked none (a gather end stepped over the marking column) or
-  // marked its own first trace would otherwise print the same page for ever.
-  if (s.scrolling == 1 && v.batch.batchflag && p.overlappos >= 0 && p.overlappos > pagestart) {
-    p.tracecount = static_cast<int16_t>(-p.overlapslots);
+  // A batch strip's page after the first begins at the trace the page before
+  // marked, in the column that page gave it.
+  if (restarts(v)) {
+    p.tracecount = p.overlapstart;
     p.overlappos = llseek(v.file.datafile, p.overlappos, 0);
-    pagestart = p.overlappos;
   }
+  p.overlapmarked = false;
 }
 
 // Reads the sample block of the header in hand. A 16-bit trace longer than the
@@ -231,7 +278,8 @@ Read readtrace(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
-  if (p.tracecount + p.overlapslots == p.slotsfit) p.overlappos = llseek(v.file.datafile, 0, 1);
+  if (!p.overlaprun && !p.overlapmarked && p.tracecount + p.overlapslots >= stripshift(p))
+    markstrip(p, llseek(v.file.datafile, 0, 1));
   p.readresult = readtraceheader(v.buf, v.file.datafile);
   if (p.readresult <= 0) return Read::Leave;
   settraceformat(v.buf);
@@ -286,17 +334,15 @@ After aftertrace(PlotRun& run) {
   return lastofgather ? After::Leave : After::NextTrace;
 }
 
-// The trace loop; atpanel enters it at the panel-marker test of the trace in hand.
-void traceloop(PlotRun& run, bool atpanel) {
+// The trace loop. A jump from the statements of a trace resumes at its
+// panel-marker test.
+void traceloop(PlotRun& run) {
   PlotState& p = run.v.plot;
   for (;;) {
-    if (!atpanel) {
-      if (p.readresult == 0) return;
-      Read r = readtrace(run);
-      if (r == Read::Leave) return;
-      if (r == Read::Filtered) continue;
-    }
-    atpanel = false;
+    if (p.readresult == 0) return;
+    Read r = readtrace(run);
+    if (r == Read::Leave) return;
+    if (r == Read::Filtered) continue;
     // A jump asked for from here would land where the plot already is.
     run.jump = false;
     After a = aftertrace(run);
@@ -307,7 +353,7 @@ void traceloop(PlotRun& run, bool atpanel) {
 
 // One page: from the picture's clearing to the closing label. True
 // when a batch asks for the next page.
-bool page(PlotRun& run, int64_t& pagestart) {
+bool page(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   DisplaySettings& s = v.settings;
@@ -328,19 +374,16 @@ bool page(PlotRun& run, int64_t& pagestart) {
   const float recordms = f.nsamp * (f.srate / 1000.0f);
   if (s.endtime < 1 || s.endtime > recordms) s.endtime = recordms;
 
-  run.afterloop = false;
+  run.intrace = false;
   run.jump = false;
   if (!geometry(run)) {
     finish(v);
     return false;
   }
-  if (!run.jump) {
-    plotcaption(v);
-    timinglines(run);
-  }
-  if (!run.jump) columns(run, pagestart);
-  // A jump to the panel-marker test before the traces still ends the plot
-  // normally (the picture counts as full), never as the end of the file.
+  plotcaption(v);
+  p.firsttime = firsttracetime(v);
+  timinglines(run);
+  columns(run);
   p.readresult = 1;
   // Passes: the first, then with clipping in a scrolling display the overlap
   // passes that paint the swings of the traces just beyond the right edge.
@@ -349,19 +392,22 @@ bool page(PlotRun& run, int64_t& pagestart) {
   // beyond the edge are still to be shown by the next plot.
   int32_t firstpass = 1;
   for (;;) {
-    traceloop(run, run.jump);
+    run.intrace = true;
+    traceloop(run);
+    run.intrace = false;
     run.jump = false;
-    run.afterloop = true;
     if (!p.overlaprun) {
       timinglinesend(run);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
       firstpass = p.readresult;
+      // No trace reached the repeat column: the next page goes on with the
+      // trace after the last one read.
+      if (!p.overlapmarked) markstrip(p, p.nextgatherpos);
     }
     if (p.overlapslots > p.overlappass && s.scrolling == 1) {
       p.overlappass += 1;
       p.overlaprun = true;
       p.readresult = 1;
-      run.afterloop = false;
       continue;
     }
     break;
@@ -419,6 +465,7 @@ bool page(PlotRun& run, int64_t& pagestart) {
 void next(Viewer& v) {
   PlotState& p = v.plot;
   p.quiet = false;
+  p.toobigshown = false;
   p.batchcontinue = 0;
   p.overlapslots = 0;
   p.overlappass = 0;
@@ -426,8 +473,7 @@ void next(Viewer& v) {
   p.overlappos = -1;
   p.nextgatherpos = -1;
   PlotRun run(v);
-  int64_t pagestart = -1;  // where the last repeating batch page began reading
-  while (page(run, pagestart)) {
+  while (page(run)) {
   }
 }
 

@@ -26,15 +26,22 @@ void enablenext(Viewer& v) {
 }
 }  // namespace
 
-PlotResume ploterror(Viewer& v, int code, const std::string& description) {
+PlotResume ploterror(Viewer& v, int code, const std::string& description, bool intrace) {
   if (code == static_cast<int>(PlotError::Overflow) && v.file.scrollmode) {
-    v.msgtext = "Your window size exceeds my ablities.";
-    Answer a = v.show(Buttons::RetryCancel, Icon::Critical, "Tarnell - View Window too big.");
-    v.plot.tracex = v.plot.picwidth;
-    if (a == Answer::Cancel) {
-      enablenext(v);
-      v.platform.endProgram(0);
+    // One box a Next: a record longer than 32767 ms fails once per timing
+    // line, and the answer would be the same every time.
+    if (!v.plot.toobigshown) {
+      v.plot.toobigshown = true;
+      v.msgtext = "Your window size exceeds my ablities.";
+      if (v.show(Buttons::RetryCancel, Icon::Critical, "Tarnell - View Window too big.") == Answer::Cancel) {
+        enablenext(v);
+        v.platform.endProgram(0);
+      }
     }
+    // Before the first trace or after the last there is no trace to count the
+    // picture full at: the plot goes on, and its traces are painted.
+    if (!intrace) return PlotResume::NextStatement;
+    v.plot.tracex = v.plot.picwidth;
     return PlotResume::PanelTest;
   }
   if (!v.plot.quiet) {
@@ -51,10 +58,7 @@ PlotResume ploterror(Viewer& v, int code, const std::string& description) {
 }
 
 bool PlotRun::fail(PlotError e) {
-  PlotResume r = ploterror(v, static_cast<int>(e), ploterrortext(e));
-  // Past the trace loop there is no trace in hand to test again: going back
-  // into the loop would only repeat the failing statement, so resume there.
-  if (r == PlotResume::PanelTest && !afterloop) jump = true;
+  if (ploterror(v, static_cast<int>(e), ploterrortext(e), intrace) == PlotResume::PanelTest) jump = true;
   return false;
 }
 

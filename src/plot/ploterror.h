@@ -8,8 +8,8 @@
 //     if (!run.r16(value, target) && run.jump) return;
 //
 // `jump` is set when the handler wants the trace loop's panel-marker test next
-// (an overflow in the stacked display, answered with Retry); the plot's steps
-// return to the driver at once when they see it.
+// (an overflow in the stacked display while a trace is in hand, answered with
+// Retry); the plot's steps return to the driver at once when they see it.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,12 @@ enum class PlotResume { NextStatement, PanelTest };
 
 // The plot error handler: reports error `code` and says where to resume.
 // Overflow in the stacked display: "Your window size exceeds my ablities."
-// (Retry / Cancel); Retry = PanelTest, with tracex = picwidth. Other errors:
-// the Yes / No / Cancel box unless quiet; No makes the rest of this Next quiet.
-// Cancel ends the program through the platform.
-PlotResume ploterror(Viewer& v, int code, const std::string& description);
+// (Retry / Cancel), shown at most once a Next; with a trace in hand (`intrace`)
+// Retry = PanelTest with tracex = picwidth, so the picture counts as full;
+// before or after the traces the plot resumes with the next statement, as for
+// any other error. Other errors: the Yes / No / Cancel box unless quiet; No
+// makes the rest of this Next quiet. Cancel ends the program through the platform.
+PlotResume ploterror(Viewer& v, int code, const std::string& description, bool intrace);
 
 // One running Next with its checked statements.
 class PlotRun {
@@ -41,7 +43,7 @@ class PlotRun {
 
   Viewer& v;
   bool jump = false;     // resume at the panel-marker test of the trace loop
-  bool afterloop = false;  // past the trace loop: a jump there resumes the next statement
+  bool intrace = false;  // inside the trace loop, where a jump has a trace to test
 
   // Reports e; false, so checked statements can return it.
   bool fail(PlotError e);

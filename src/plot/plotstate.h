@@ -18,6 +18,7 @@ struct PlotState {
   int32_t rowspertrace = 0;  // image rows of the whole trace; the end row during a plot
   float usperrow = 0;        // microseconds of record time per image row
   int16_t batchcontinue = 0; // this batch page continues the previous one
+  int16_t firsttime = 0;     // word 55 of the picture's first trace: ms added to its times
   // Kept with the main window.
   std::vector<int32_t> tracerows = std::vector<int32_t>(2, 0);  // 0..nrows
   int16_t overlapslots = 0;
@@ -25,6 +26,8 @@ struct PlotState {
   bool overlaprun = false;
   int64_t nextgatherpos = -1;
   int64_t overlappos = -1;
+  int16_t overlapstart = 0;    // column at which the next batch page starts at overlappos
+  bool overlapmarked = false;  // this page has marked overlappos
   // Working values of the last plot, kept for tests and the renderer.
   int32_t startrow = 0;
   int32_t endrow = 0;
@@ -35,6 +38,7 @@ struct PlotState {
   double samplesperrow = 1;
   int32_t readresult = 0;
   bool quiet = false;        // the plot error handler does not repeat its message
+  bool toobigshown = false;  // this Next has shown "View Window too big."
   bool running = false;      // a plot is running (Next disabled)
 };
 

@@ -58,13 +58,14 @@ TEST_F(PlotTest, TimingLinesLieAtTheirRowsAndStopAfterTheLastTrace) {
     for (int x = last + 5; x < v.picture1.width(); ++x) EXPECT_FALSE(ink(x, y)) << x;
   }
   EXPECT_FALSE(ink(kLabelWidth - 5, kHeaderHeight + 5));
-  // Times at the left, centred on the lines, and again right of the last trace.
+  // Times at the left, centred on the lines, and again right of the last
+  // trace; the 13-pixel times of lines 10 rows apart have room on every other.
   std::vector<std::pair<int, int>> left, right;
   for (const auto& d : platform.text.draws) {
     if (d.x == 6) left.push_back({std::stoi(d.text), d.y});
     if (d.x == last + 15) right.push_back({std::stoi(d.text), d.y});
   }
-  const std::vector<std::pair<int, int>> expected = {{0, 40}, {10, 50}, {20, 60}, {30, 70}};
+  const std::vector<std::pair<int, int>> expected = {{0, 40}, {20, 60}};
   EXPECT_EQ(left, expected);  // 46 + t - 6.5, halves to even
   EXPECT_EQ(right, expected);
 }
@@ -75,6 +76,7 @@ TEST_F(PlotTest, TimesAddTheFirstSampleTimeAndStartAtTheStartTime) {
     bytes += tracebytes(cdptrace(1, k, std::vector<float>(50, 0.0f), k == 2, 0, {{55, -20}}));
   open(bytes);
   v.settings.starttime = 10;
+  v.settings.ips = 20;  // lines 20 rows apart: room for every time
   next(v);
   std::vector<std::string> left;
   for (const auto& d : platform.text.draws)
@@ -82,7 +84,78 @@ TEST_F(PlotTest, TimesAddTheFirstSampleTimeAndStartAtTheStartTime) {
   EXPECT_EQ(left, (std::vector<std::string>{"-10", "0", "10", "20", "30"}));
   // The start row's line is the top of the data area.
   EXPECT_TRUE(ink(kLabelWidth - 10, kHeaderHeight));
-  EXPECT_TRUE(ink(kLabelWidth - 10, kHeaderHeight + 40));
+  EXPECT_TRUE(ink(kLabelWidth - 10, kHeaderHeight + 80));
+}
+
+TEST_F(PlotTest, ATimeThatWouldOverlapTheLastOneOnItsSideIsLeftOutAndItsLineStays) {
+  // 13-pixel times on lines 5, 10 and 14 rows apart (one row per ms).
+  struct Case {
+    float interval;  // us
+    std::vector<std::string> times;
+  };
+  const Case cases[] = {
+      {5000, {"0", "15", "30", "45", "60"}},
+      {10000, {"0", "20", "40", "60"}},
+      {14000, {"0", "14", "28", "42", "56"}},
+  };
+  const int right = kLabelWidth + 20 + 15;  // right of the last of three traces
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    open(cdpgathers(1, 3, 61));
+    v.settings.timingdivisor = c.interval;
+    platform.text.draws.clear();
+    next(v);
+    std::vector<std::string> left, rightside;
+    for (const auto& d : platform.text.draws) {
+      if (d.x == 6) left.push_back(d.text);
+      if (d.x == right) rightside.push_back(d.text);
+    }
+    EXPECT_EQ(left, c.times);
+    EXPECT_EQ(rightside, c.times);
+    // Every line is drawn, with or without its time.
+    for (float t = 0; t <= 60; t += c.interval / 1000)
+      EXPECT_TRUE(ink(kLabelWidth - 10, kHeaderHeight + static_cast<int>(t))) << t;
+    lclose(v.file.datafile);
+  }
+}
+
+TEST_F(PlotTest, TimesOnBothSidesAddTheFirstSampleTimeOfThePicturesFirstTrace) {
+  // Word 55 is 100 * gather + trace number: every header says another time.
+  std::string bytes;
+  for (int g = 1; g <= 2; ++g)
+    for (int k = 1; k <= 3; ++k)
+      bytes += tracebytes(cdptrace(g, k, std::vector<float>(20, 0.0f), k == 3, 0,
+                                   {{55, static_cast<int16_t>(100 * g + k)}}));
+  struct Case {
+    const char* name;
+    bool batch;
+  };
+  const Case cases[] = {{"the second gather, after the first", false},
+                        {"a batch whose range begins with the second gather", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(bytes);
+    if (c.batch) {
+      v.settings.outdevice = 1;
+      v.batch.batchflag = true;
+      v.batch.batchfrom = 2;
+      v.batch.batchto = 2;
+    } else {
+      next(v);
+    }
+    platform.text.draws.clear();
+    next(v);
+    // The first time on each side: at the left, and right of the third trace.
+    std::string left, right;
+    for (const auto& d : platform.text.draws) {
+      if (d.x == 6 && left.empty()) left = d.text;
+      if (d.x == kLabelWidth + 20 + 15 && right.empty()) right = d.text;
+    }
+    EXPECT_EQ(left, "201");
+    EXPECT_EQ(right, "201");
+    EXPECT_EQ(v.fileinfo.label1, "3 Traces in gather. CDP # 2");
+    lclose(v.file.datafile);
+  }
 }
 
 TEST_F(PlotTest, TraceNumbersFollowTheLabelIntervalOfTheSpacing) {
@@ -203,8 +276,9 @@ TEST_F(PlotTest, ATinyTimingIntervalDrawsABoundedNumberOfLines) {
   open(cdpgathers(1, 2, 40));
   v.settings.timingdivisor = 0.1f;
   next(v);
-  // Times at the left and at the right, the gather label and the closing label.
-  EXPECT_EQ(texts().size(), 2u * 131072 + 2);
+  // 131072 lines 0.0001 rows apart reach data row 13, not row 14.
+  EXPECT_TRUE(ink(kLabelWidth - 10, kHeaderHeight + 13));
+  EXPECT_FALSE(ink(kLabelWidth - 10, kHeaderHeight + 14));
   EXPECT_EQ(v.fileinfo.label1, "2 Traces in gather. CDP # 1");
 }
 

@@ -1,6 +1,8 @@
 // The Next command: geometry, gathers, end of file, scrolling displays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plotfixture.h"
 
 namespace tarnell::test {
@@ -349,32 +351,66 @@ TEST_F(PlotTest, BatchPrintingSkipsTracesOutsideTheRangeAndEndsTheDocumentAtTheE
   EXPECT_EQ(v.fileinfo.label1, "2 Traces in gather. CDP # 2");
 }
 
-TEST_F(PlotTest, ABatchStripRepeatsTracesOnlyFromAPositionBeyondThePreviousPageStart) {
-  // Gathers of 11 in a scrolling display: with six columns a gather end can
-  // step over the column that marks where the next page's repeat begins; with
-  // one column every page marks its own first trace.
+// Whether a page shows trace k of the strip below whole: its fill at data row
+// 2k - 1 as one run of ink from its zero line x to x + 0.9 spacing, with the
+// whole spacing right of x inside the page (a run from the left edge may be cut).
+bool wholeon(const MemoryPrinter::Page& page, int k, float spacing) {
+  const int y = kHeaderHeight + 2 * k - 1;
+  const int need = static_cast<int>(std::lround(0.9 * spacing)) + 1;
+  for (int x = 0; x < page.width; ++x) {
+    int run = 0;
+    while (x + run < page.width && page.pixels[y * page.width + x + run] == 0xFF000000u) ++run;
+    if (run >= need && x > 0 && x + spacing <= page.width) return true;
+    x += run;
+  }
+  return false;
+}
+
+TEST_F(PlotTest, ABatchStripShowsEveryTraceWholeOnSomePageAndNeverRepeatsAPage) {
+  // Three gathers of 11 traces in a scrolling display 100 pixels wide; trace
+  // k swings 0.9 spacings right at its own data row 2k - 1. A gather end can
+  // step over the column a page marks its repeat from; at spacing 70 a page
+  // holds one column.
   struct Case {
+    const char* name;
     float spacing;
+    int16_t clipon;
     size_t pages;
   };
-  // Pages from traces 1, 7, 13 (page 2 marked nothing), 19, 23, 29; or each
-  // trace once as marked and once more from the position it marked.
-  const Case cases[] = {{10, 6}, {70, 66}};
+  const Case cases[] = {
+      {"a gather end steps over the repeat column", 10, 0, 6},
+      {"one column to a page", 70, 0, 33},
+      {"clipped traces repeat left of the first column", 10, 1, 7},
+  };
   std::string bytes;
-  for (int g = 1; g <= 3; ++g)
-    for (int k = 1; k <= 11; ++k) bytes += tracebytes(cdptrace(g, k, std::vector<float>(10, 0.0f), k == 11));
+  for (int g = 0; g < 3; ++g)
+    for (int k = 1; k <= 11; ++k) {
+      std::vector<float> s(70, 0.0f);
+      s[2 * (11 * g + k) - 1] = 0.9f;
+      bytes += tracebytes(cdptrace(g + 1, k, s, k == 11));
+    }
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spacing);
+    SCOPED_TRACE(c.name);
     open(bytes);
+    platform.memprinter.pages.clear();
     v.picture1.setWidth(100);
     v.settings.tracespacing = c.spacing;
+    v.settings.clipon = c.clipon;
+    v.settings.clippct = 200;
     v.settings.scrolling = 1;
     v.settings.outdevice = 1;
     v.batch.batchflag = true;
     v.batch.batchfrom = 0;
     v.batch.batchto = 32767;
     next(v);
-    EXPECT_EQ(platform.memprinter.pages.size(), c.pages);
+    const auto& pages = platform.memprinter.pages;
+    EXPECT_EQ(pages.size(), c.pages);
+    for (int k = 1; k <= 33; ++k) {
+      bool whole = false;
+      for (const auto& page : pages) whole = whole || wholeon(page, k, c.spacing);
+      EXPECT_TRUE(whole) << "trace " << k;
+    }
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_NE(pages[i].pixels, pages[i - 1].pixels) << "page " << i + 1;
     EXPECT_FALSE(v.batch.batchflag);
     EXPECT_EQ(position(), 0);
     lclose(v.file.datafile);

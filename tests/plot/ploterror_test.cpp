@@ -40,9 +40,9 @@ TEST_F(PlotTest, ATimeAbove32767MsIsReportedOnceAfterNoAndThePlotGoesOn) {
   EXPECT_EQ(box.title, kErrorTitle);
   EXPECT_TRUE(v.plot.quiet);
   // The failed conversion left the time as it was, and the next statement
-  // wrote it: every later line repeats the last time that fitted.
-  EXPECT_EQ(lefttimes(platform.text.draws),
-            (std::vector<std::string>{"32750", "32760", "32760", "32760", "32760"}));
+  // wrote it: every later line repeats the last time that fitted (the lines
+  // 10 rows apart have room for every other 13-pixel time).
+  EXPECT_EQ(lefttimes(platform.text.draws), (std::vector<std::string>{"32750", "32760", "32760"}));
   EXPECT_EQ(v.fileinfo.label1, "1 Traces in gather. CDP # 1");
   EXPECT_TRUE(v.ui.command3);
   EXPECT_FALSE(platform.busy);
@@ -92,24 +92,51 @@ TEST_F(PlotTest, AnOverflowingSumKeepsItsTargetAsItWas) {
   EXPECT_EQ(v.plot.overlapslots, 0);
 }
 
-TEST_F(PlotTest, OverflowInTheStackedDisplayCountsThePictureAsFullOnRetry) {
-  open(latetrace(32760, 20), 2, 12, 12);
-  platform.answers.assign(3, Answer::Retry);
-  next(v);
-  // The first pass fails at 10 ms: Retry goes to the panel-marker test, the
-  // picture counts as full and the plot ends normally without reading on.
-  // After the traces each time that does not fit is reported once more.
-  ASSERT_EQ(platform.boxes.size(), 3u);
-  for (const auto& b : platform.boxes) {
-    EXPECT_EQ(b.text, "Your window size exceeds my ablities.");
-    EXPECT_EQ(b.buttons, Buttons::RetryCancel);
-    EXPECT_EQ(b.icon, Icon::Critical);
-    EXPECT_EQ(b.title, "Tarnell - View Window too big.");
+TEST_F(PlotTest, AnOverflowInTheStackedDisplayShowsOneBoxAndTheTracesArePainted) {
+  // Before the traces (times past 32767 ms on every timing line) the plot goes
+  // on with the next statement; inside the trace loop (a trace number whose
+  // place lies past 32767 pixels) Retry counts the picture as full. Either way
+  // a Next shows the box once, paints the traces before and moves on.
+  struct Case {
+    const char* name;
+    int16_t firstms;
+    int width;
+    float spacing;
+    int16_t plotted;  // traces counted
+    int read;         // traces read
+  };
+  const Case cases[] = {
+      {"record times past 32767 ms", 32760, 100, 10, 7, 7},
+      {"a picture wider than 32767 pixels", 0, 40000, 1000, 34, 35},
+  };
+  std::string bytes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bytes.clear();
+    for (int k = 1; k <= 40; ++k)
+      bytes += tracebytes(cdptrace(k, k, std::vector<float>(20, 0.0f), false, 0, {{55, c.firstms}}));
+    open(bytes, 2, 12, 12);
+    v.picture1.setWidth(c.width);
+    v.settings.tracespacing = c.spacing;
+    platform.boxes.clear();
+    platform.text.draws.clear();
+    platform.answers = {Answer::Retry, Answer::Retry};
+    next(v);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Your window size exceeds my ablities.");
+    EXPECT_EQ(platform.boxes[0].buttons, Buttons::RetryCancel);
+    EXPECT_EQ(platform.boxes[0].icon, Icon::Critical);
+    EXPECT_EQ(platform.boxes[0].title, "Tarnell - View Window too big.");
+    EXPECT_EQ(v.plot.tracesplotted, c.plotted);
+    EXPECT_EQ(position(), c.read * (240 + 4 * 20));
+    EXPECT_TRUE(ink(kLabelWidth, kHeaderHeight + 5)) << "the first trace is painted";
+    EXPECT_TRUE(v.ui.command3);
+    // No time is written at a place that did not fit (the left edge).
+    for (const auto& d : platform.text.draws) EXPECT_NE(d.x, 0) << d.text;
+    next(v);
+    EXPECT_EQ(v.plot.gatherpos, c.read * (240 + 4 * 20)) << "the next Next goes on from there";
+    lclose(v.file.datafile);
   }
-  EXPECT_EQ(v.plot.tracex, v.plot.picwidth);
-  EXPECT_EQ(v.plot.tracesplotted, 0);
-  EXPECT_EQ(position(), 0);
-  EXPECT_TRUE(v.ui.command3);
 }
 
 TEST_F(PlotTest, CancelOnTheWindowTooBigMessageEndsTheProgramWithNextEnabled) {
