@@ -55,7 +55,12 @@ void viewbatchcommand(Viewer& v, const BatchForm& form, int index) {
 void runbatch(Viewer& v) {
   BatchState& b = v.batch;
   if (b.batchflag) next(v);
-  if (b.batchhistory != 0) opthist(v);
+  if (b.batchhistory != 0) {
+    // A batch prints the whole history from its first line, wherever View
+    // History stopped before; a data set without a history prints none.
+    if (b.batchflag) closehistory(v);
+    if (!(b.batchflag && v.file.histname.empty())) opthist(v);
+  }
   // A batch still running here could not print its history (the history file
   // would not open, the history print ended early) or was left by the plot:
   // it ends as at the end of the file, with its document ended once.

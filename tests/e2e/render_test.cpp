@@ -437,6 +437,7 @@ TEST(Render, SegyAndSuFilesOfEveryKindPlotSearchAndBatchPrintAsNativeOnesDo) {
     ASSERT_EQ(b.status, 0) << b.out << b.err;
     const std::string pdf = readfile(cwd + "/all.pdf");
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
-    EXPECT_EQ(b.starting("[message] File Error").empty(), c.synth[1] != "su") << "SU files have no history";
+    // SU files name no history: the batch prints none and asks nothing.
+    EXPECT_TRUE(b.starting("[message] File Error").empty());
   }
 }

@@ -182,7 +182,19 @@ TEST_F(BatchRun, ABatchWhoseHistoryCannotBeOpenedEndsAsAtTheEndOfTheFile) {
   expectEnded();
 }
 
-TEST_F(BatchRun, TheHistoryPagesFollowTheGatherPagesInTheSameDocument) {
+TEST_F(BatchRun, ABatchWithoutAHistoryNamePrintsNoHistoryAndAsksNothing) {
+  open(test::cdpgathers(3, 2, 10));
+  v.file.histname.clear();
+  begin("0", "32767", 1);
+  runbatch(v);
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(printer.pages.size(), 3u);
+  expectEnded();
+}
+
+TEST_F(BatchRun, TheHistoryPagesFollowTheGatherPagesInTheSameDocumentFromTheFirst) {
+  // However many pages View History showed before, the batch prints the
+  // whole history after the gathers.
   open(test::cdpgathers(3, 2, 10));
   // Long lines, one column to a page, and enough of them for several pages.
   std::string history;
@@ -195,23 +207,36 @@ TEST_F(BatchRun, TheHistoryPagesFollowTheGatherPagesInTheSameDocument) {
     std::fputs(history.c_str(), f);
     std::fclose(f);
   }
-  begin("0", "32767", 1);
-  runbatch(v);
-  expectEnded();
-  EXPECT_EQ(v.ui.opthistcaption, "View History");
+  for (int shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    printer.pages.clear();
+    printer.calls.clear();
+    printer.documents = 0;
+    for (int i = 0; i < shown; ++i) opthist(v);
+    begin("0", "32767", 1);
+    platform.text.draws.clear();
+    runbatch(v);
+    expectEnded();
+    EXPECT_EQ(v.ui.opthistcaption, "View History");
+    // The first history line drawn in the batch is the history's first.
+    auto first = std::find_if(platform.text.draws.begin(), platform.text.draws.end(),
+                              [](const test::FixedTextEngine::Draw& d) { return d.text.rfind("STEP ", 0) == 0; });
+    ASSERT_NE(first, platform.text.draws.end());
+    EXPECT_EQ(first->text, "STEP 0" + std::string(55, '.'));
 
-  // The pager's own page count, paging by hand on the same picture.
-  int historypages = 0;
-  do {
-    opthist(v);
-    ++historypages;
-  } while (v.hist.histopen && historypages < 100);
-  ASSERT_GE(historypages, 2) << "a history of several pages";
-  ASSERT_EQ(printer.pages.size(), 3u + historypages);
-  // The last page printed holds the history's last page: the picture now.
-  const test::MemoryPrinter::Page& last = printer.pages.back();
-  ASSERT_EQ(last.width, v.picture1.width());
-  ASSERT_EQ(last.height, v.picture1.height());
-  for (int y = 0; y < last.height; ++y)
-    for (int x = 0; x < last.width; ++x) ASSERT_EQ(last.pixels[y * last.width + x], v.picture1.pixel(x, y));
+    // The pager's own page count, paging by hand on the same picture.
+    int historypages = 0;
+    do {
+      opthist(v);
+      ++historypages;
+    } while (v.hist.histopen && historypages < 100);
+    ASSERT_GE(historypages, 2) << "a history of several pages";
+    ASSERT_EQ(printer.pages.size(), 3u + historypages);
+    // The last page printed holds the history's last page: the picture now.
+    const test::MemoryPrinter::Page& last = printer.pages.back();
+    ASSERT_EQ(last.width, v.picture1.width());
+    ASSERT_EQ(last.height, v.picture1.height());
+    for (int y = 0; y < last.height; ++y)
+      for (int x = 0; x < last.width; ++x) ASSERT_EQ(last.pixels[y * last.width + x], v.picture1.pixel(x, y));
+  }
 }
