@@ -39,7 +39,9 @@ About::About(Viewer& v, QWidget* parent, const std::string& exedir) : QDialog(pa
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   // A missing picture leaves the box without one, and says nothing.
   picture_.load(qt::fromPath(aboutpicturepath(exedir)));
-  setFixedSize(kAboutWidth, kAboutHeight);
+  // The window manager's frame, where it is known, comes out of the width.
+  frame_ = v.platform.windowFrame();
+  setFixedSize(std::max(1, kAboutWidth - frame_.left - frame_.right), kAboutHeight);
 
   double ty = 1440.0 / std::max(1, logicalDpiY()), tx = 1440.0 / std::max(1, logicalDpiX());
   command1_ = new QPushButton(QStringLiteral("OK"), this);
@@ -67,7 +69,7 @@ void showabout(Viewer& v, QWidget* mainwindow, const std::string& exedir) {
   About box(v, mainwindow, exedir);
   if (mainwindow) {
     QRect main = mainwindow->frameGeometry();
-    QSize outer = box.frameGeometry().size();
+    QSize outer = box.outerSize();
     box.move(main.left() + (main.width() - outer.width()) / 2, main.top() + (main.height() - outer.height()) / 2);
   }
   box.setWindowTitle(QStringLiteral("Tarnell Ver 4.0.32"));

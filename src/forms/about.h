@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 class QPushButton;
 
 namespace tarnell {
@@ -17,7 +19,8 @@ namespace tarnell::forms {
 
 // The About picture's file name.
 inline constexpr const char* kAboutPicture = "orvabout.bmp";
-// The inner size of the About box in pixels, whatever the screen's resolution.
+// The About box in pixels, whatever the screen's resolution: the whole window
+// is 388 wide (frame included), its inner area 253 high.
 inline constexpr int kAboutWidth = 388, kAboutHeight = 253;
 
 // The About picture's path: beside the executable when it is there, else in
@@ -33,6 +36,10 @@ class About : public QDialog {
  public:
   About(Viewer& v, QWidget* parent, const std::string& exedir);
   bool hasPicture() const { return !picture_.isNull(); }
+  // The whole window's size: the inner area and the window manager's frame.
+  QSize outerSize() const {
+    return {width() + frame_.left + frame_.right, height() + frame_.top + frame_.bottom};
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -41,6 +48,7 @@ class About : public QDialog {
  private:
   Viewer& v_;
   QPixmap picture_;
+  WindowFrame frame_;
   QPushButton* command1_;
 };
 

@@ -21,6 +21,7 @@
 #include "forms/about.h"
 #include "forms/filestats.h"
 #include "forms/forms.h"
+#include "forms/menubar.h"
 #include "output/bmp.h"
 #include "output/imageinfo.h"
 #include "output/print.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) 
   menuBar()->addAction(nexttrace_);
   nexttrace_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)});
 
+  separatetoright(menuBar());  // Help stands at the right end of the bar
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("help"));
   helpcon_ = entry(help, "helpcon", "&Contents", &MainWindow::cmdHelpContents);

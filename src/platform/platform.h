@@ -47,6 +47,12 @@ struct DeviceMetrics {
   int vertres = 1080;   // VERTRES: height of the drawing surface in pixels
 };
 
+// What the window manager adds around a top-level window's inner area, in
+// pixels on each side (borders and the caption bar).
+struct WindowFrame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A file dialog's settings (filter in the "Text|*.ext|..." form).
 struct FileDialogSpec {
   std::string initialdir;
@@ -167,6 +173,10 @@ class Platform {
   // Makes the installed printer of that name current; false when there is none.
   virtual bool selectPrinter(const std::string& name) = 0;
   virtual PrintSetupResult printSetupDialog(const std::string& devicename, const int16_t settings[7]) = 0;
+
+  // The frame the window manager puts around the program's windows; all zero
+  // where it is not known (no window shown yet, or no window manager).
+  virtual WindowFrame windowFrame() { return {}; }
 
   virtual TextEngine& textEngine() = 0;
   // RGB (0xAARRGGBB) of the system colour with that index (window text = 8, ...).

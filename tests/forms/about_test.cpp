@@ -110,4 +110,37 @@ TEST_F(AboutTest, TheBoxIsCentredOverTheMainWindowWithItsVersionCaption) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(AboutTest, TheWholeWindowIs388PixelsWideWithTheWindowManagersFrameTakenOut) {
+  QWidget main;
+  main.setGeometry(200, 150, 900, 700);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  struct Case {
+    const char* name;
+    WindowFrame frame;
+  } cases[] = {{"no frame known", {}}, {"thin borders and a caption", {4, 24, 4, 4}}, {"uneven", {1, 30, 7, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.frame = c.frame;
+    QSize inner;
+    QPoint at;
+    QRect button;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<forms::About*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      inner = box->size();
+      at = box->pos();
+      button = box->findChild<QPushButton*>("Command1")->geometry();
+      box->reject();
+    });
+    forms::showabout(v, &main, (dir / "bin").string());
+    const WindowFrame& f = c.frame;
+    EXPECT_EQ(inner, QSize(388 - f.left - f.right, 253));
+    EXPECT_EQ(button.bottom() + 1, 253);
+    // Centred as a whole window: frame and inner area together.
+    QRect m = main.frameGeometry();
+    EXPECT_EQ(at, QPoint(m.left() + (m.width() - 388) / 2, m.top() + (m.height() - (253 + f.top + f.bottom)) / 2));
+  }
+}
+
 }  // namespace

@@ -56,7 +56,9 @@ struct MainWindowTest : ::testing::Test {
 };
 
 TEST_F(MainWindowTest, TheMenuBarHoldsEveryEntryInOrderWithHelpLast) {
-  QList<QAction*> bar = w.menuBar()->actions();
+  QList<QAction*> bar;
+  for (QAction* a : w.menuBar()->actions())
+    if (!a->isSeparator()) bar.push_back(a);
   ASSERT_EQ(bar.size(), 5);
   EXPECT_EQ(bar[0]->text(), "&Files...");
   EXPECT_EQ(bar[1]->text(), "&Options");
@@ -96,6 +98,21 @@ TEST_F(MainWindowTest, TheMenuBarHoldsEveryEntryInOrderWithHelpLast) {
     }
   }
   EXPECT_TRUE(action("sepbar1")->isSeparator());
+}
+
+TEST_F(MainWindowTest, HelpStandsAtTheRightEndOfTheMenuBarAtEveryWidth) {
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QMenuBar* bar = w.menuBar();
+  QAction* help = w.findChild<QMenu*>("help")->menuAction();
+  for (int width : {700, 1200}) {
+    SCOPED_TRACE(width);
+    w.resize(width, 600);
+    QCoreApplication::processEvents();
+    QRect h = bar->actionGeometry(help), next = bar->actionGeometry(action("nexttrace"));
+    EXPECT_GE(h.right(), bar->width() - 16);
+    EXPECT_GT(h.left(), next.right() + width / 3);
+  }
 }
 
 TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) {

@@ -102,6 +102,7 @@ class ScriptedPlatform : public Platform {
   // Metrics a printer takes when it is selected (default: unchanged).
   std::map<std::string, DeviceMetrics> printermetrics;
   DeviceMetrics screen{96, 96, 1920, 1080};
+  WindowFrame frame;  // the window manager's frame (none by default, as offscreen)
   MemoryPrinter memprinter;
   std::vector<std::string> printers{"Print to PDF"};
   FixedTextEngine text;
@@ -125,6 +126,7 @@ class ScriptedPlatform : public Platform {
   ColorDialogResult colorDialog(const std::string& title, int32_t color) override;
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
   DeviceMetrics screenMetrics() override { return screen; }
+  WindowFrame windowFrame() override { return frame; }
   Printer& printer() override { return memprinter; }
   std::vector<std::string> installedPrinters() override { return printers; }
   bool selectPrinter(const std::string& name) override;

@@ -349,6 +349,16 @@ DeviceMetrics QtPlatform::screenMetrics() {
   return m;
 }
 
+WindowFrame QtPlatform::windowFrame() {
+  if (!owner_ || !owner_->isVisible()) return {};
+  QRect outer = owner_->frameGeometry(), inner = owner_->geometry();
+  WindowFrame f{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+  // A frame that does not enclose the window is no frame this program can use.
+  if (f.left < 0 || f.top < 0 || f.right < 0 || f.bottom < 0) return {};
+  return f;
+}
+
 uint32_t QtPlatform::systemColor(int index) { return paletteColor(index).rgb(); }
 
 void QtPlatform::yield() {

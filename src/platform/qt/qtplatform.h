@@ -69,6 +69,8 @@ class QtPlatform : public Platform {
   FontDialogResult fontDialog(const std::string& title, const FontSpec& font, int32_t color) override;
 
   DeviceMetrics screenMetrics() override;
+  // Measured on the owner window once the window manager has framed it.
+  WindowFrame windowFrame() override;
   Printer& printer() override { return printerSystem().printer(); }
   std::vector<std::string> installedPrinters() override { return printerSystem().installedPrinters(); }
   bool selectPrinter(const std::string& name) override { return printerSystem().selectPrinter(name); }
