@@ -43,11 +43,7 @@ namespace {
 using namespace tarnell;
 
 constexpr const char* kUsage =
-    "usage: tarnell-render [--ini FILE] [--dpi N] [--width PX] [--fit] [--next N] [--previous N]\n"
-    "                      [--search WORD=VALUE]\n"
-    "                      [--out IMAGE] [--save-ini FILE]\n"
-    "                      [--print PDF | --batch-print PDF [--from A] [--to B] [--history]]\n"
-    "                      DATAFILE\n"
+    "Usage: tarnell-render [OPTION]... DATAFILE\n"
     "\n"
     "Opens DATAFILE as the viewer's File > Open does, plots its first gather, then\n"
     "runs Next N more times, without a window.\n"
@@ -59,7 +55,8 @@ constexpr const char* kUsage =
     "                      is the window's)\n"
     "  --next N            run Next N times after the first plot (default 0)\n"
     "  --previous N        then View > Previous Gather N times (default 0)\n"
-    "  --search WORD=VALUE after the first plot, search for the trace whose header word\n"
+    "  --search WORD=VALUE\n"
+    "                      after the first plot, search for the trace whose header word\n"
     "                      WORD holds VALUE, then run Next from there\n"
     "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
     "                      k-th with -k before the extension (.png or .bmp)\n"
@@ -73,6 +70,7 @@ constexpr const char* kUsage =
     "                      and 32767)\n"
     "  --history           the batch also prints the processing history (\"Print History.\")\n"
     "  --help              show this text\n"
+    "  --version           show the program's version\n"
     "\n"
     "Message boxes are printed as \"[message] TITLE: TEXT\" and answered with their first\n"
     "button (file errors with the button that gives up). After every plot the File\n"
@@ -98,6 +96,7 @@ struct Options {
   std::string batchpdf;  // --batch-print
   std::optional<std::string> from, to;
   bool history = false;
+  bool version = false;  // --version: say it and do nothing else
 };
 
 bool parseint(const std::string& text, int lo, int hi, int& out) {
@@ -128,6 +127,9 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     std::string val;
     if (a == "--help" || a == "-h") {
       help = true;
+      return {};
+    } else if (a == "--version") {
+      o.version = true;
       return {};
     } else if (a == "--ini") {
       if (!value(o.ini) || o.ini.empty()) return "--ini needs a file";
@@ -431,6 +433,10 @@ int main(int argc, char** argv) {
   std::string error = parse(argc, argv, o, help);
   if (help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tarnell-render %s\n", TARNELL_VERSION);
     return 0;
   }
   if (!error.empty()) {

@@ -11,15 +11,11 @@
 namespace {
 
 const char* kUsage =
-    "usage: tarnell-synth [--type raw|cdp|stack|special|velscan] [--gathers N] [--traces N]\n"
-    "                     [--samples N] [--interval US] [--int16] [--seed N] [--history]\n"
-    "                     [--size BYTES] [--format native|segy|su] [--segy-format 1|2|3|5|8]\n"
-    "                     [--sorting 0|1|2|4] [--little-endian] [--ebcdic|--ascii] [--revision 0|1|2]\n"
-    "                     [--extended-headers N] [--fixed-length] [--no-trace-counts]\n"
-    "                     [--extended-interval] [--key-offset N] -o FILE\n"
+    "Usage: tarnell-synth [OPTION]... -o FILE\n"
     "\n"
     "Writes a synthetic seismic data file (default: 10 CDP gathers of 48 float traces,\n"
     "1000 samples at 2000 microseconds).\n"
+    "\n"
     "  --type      raw shot records, cdp gathers, a stacked section (--traces traces),\n"
     "              special ordering (keys in words 6 and 8) or a velocity scan\n"
     "  --gathers   gathers (shots, CDPs, velocity panels)        default 10\n"
@@ -46,7 +42,9 @@ const char* kUsage =
     "  --extended-interval  rev 2: the interval only in the binary header's\n"
     "              extended field\n"
     "  --key-offset  added to every gather key of a SEG-Y or SU file     default 0\n"
-    "  -o FILE     the data file to write\n";
+    "  -o FILE     the data file to write\n"
+    "  --help      show this text\n"
+    "  --version   show the program's version\n";
 
 int usage(const char* problem) {
   if (problem) std::fprintf(stderr, "tarnell-synth: %s\n", problem);
@@ -84,6 +82,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("tarnell-synth %s\n", TARNELL_VERSION);
       return 0;
     }
     if (a == "--int16") {

@@ -30,6 +30,10 @@ void usage(FILE* out) {
   std::fprintf(out,
                "Usage: tarnell [FILE]\n"
                "The seismic data viewer. FILE, when given, is opened at start.\n"
+               "\n"
+               "  -h, --help     show this text\n"
+               "  --version      show the program's version\n"
+               "\n"
                "Set TARNELL_NO_SINGLE_INSTANCE=1 to skip the check for a running viewer.\n");
 }
 
@@ -40,6 +44,10 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--")) break;
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("tarnell %s\n", TARNELL_VERSION);
       return 0;
     }
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/qt/qtplatform.h"
+#include "settings/startup.h"
 #include "viewer.h"
 
 namespace tarnell::forms {
@@ -17,6 +18,8 @@ std::string aboutpicturepath(const std::string& exedir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   std::string first = dir + kAboutPicture;
   if (!exedir.empty() && QFileInfo::exists(qt::fromPath(first))) return first;
+  std::string installed = installedfile(exedir, kAboutPicture);
+  if (!installed.empty()) return installed;
   return kAboutPicture;
 }
 

@@ -24,7 +24,8 @@ inline constexpr const char* kAboutPicture = "orvabout.bmp";
 inline constexpr int kAboutWidth = 388, kAboutHeight = 253;
 
 // The About picture's path: beside the executable when it is there, else in
-// the current directory (which may not hold it either).
+// the installed data folder, else in the current directory (which may not
+// hold it either).
 std::string aboutpicturepath(const std::string& exedir);
 // The credits shown on a click: the box's caption and two lines.
 std::string credittext(const std::string& caption);

@@ -13,10 +13,22 @@
 
 namespace tarnell {
 
+std::string installedfile(const std::string& exedir, const std::string& name) {
+  if (exedir.empty()) return {};
+  std::filesystem::path p = (std::filesystem::path(exedir) / kInstalledDataDir / name).lexically_normal();
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
 std::string helpfilepath(const std::string& exedir) {
   std::string p = trimblanks(exedir);
-  if (!p.empty() && p.back() == '/') return p + kRootHelpFileName;
-  return p + "/" + kHelpFileName;
+  std::string beside = !p.empty() && p.back() == '/' ? p + kRootHelpFileName : p + "/" + kHelpFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(beside, ec)) {
+    std::string installed = installedfile(p, kHelpFileName);
+    if (!installed.empty()) return installed;
+  }
+  return beside;
 }
 
 void mainload(Viewer& v, const std::string& exedir) {

@@ -13,9 +13,18 @@ inline constexpr const char* kHelpFileName = "TarnellC.html";
 // The name used when the program lies in the file system's root folder.
 inline constexpr const char* kRootHelpFileName = "TARNELL.html";
 
+// Where an installed program keeps its read-only files, from the folder that
+// holds the executable: share/tarnell beside its bin folder.
+inline constexpr const char* kInstalledDataDir = "../share/tarnell";
+
+// The path of the file `name` in the installed data folder of the program in
+// exedir, when it is there; empty otherwise.
+std::string installedfile(const std::string& exedir, const std::string& name);
+
 // The help manual's path for the folder that holds the executable: the folder,
 // trimmed of blanks, then "/TarnellC.html" ("TARNELL.html" right after a
-// trailing slash, as for the root folder).
+// trailing slash, as for the root folder). When the manual is not there but in
+// the installed data folder, that one.
 std::string helpfilepath(const std::string& exedir);
 
 // The main window's load, in its fixed order: the per-row buffer, View History

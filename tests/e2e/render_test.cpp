@@ -134,7 +134,7 @@ std::string tinyfile(const std::string& name, unsigned char interval_lo = 0xD0, 
 TEST(Render, HelpPrintsTheUsageAndBadArgumentsAreUsageErrors) {
   Result h = render({"--help"});
   EXPECT_EQ(h.status, 0);
-  EXPECT_NE(h.out.find("usage: tarnell-render"), std::string::npos);
+  EXPECT_NE(h.out.find("Usage: tarnell-render"), std::string::npos);
   const std::vector<std::vector<std::string>> bad = {
       {},          {"--next"},        {"--next", "-1", "a.dat"},     {"--dpi", "0", "a.dat"},
       {"--width", "wide", "a.dat"},   {"--search", "12", "a.dat"},   {"--out", "x.jpg", "a.dat"},
@@ -142,7 +142,22 @@ TEST(Render, HelpPrintsTheUsageAndBadArgumentsAreUsageErrors) {
   for (const auto& args : bad) {
     Result r = render(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(r.err.find("usage: tarnell-render"), std::string::npos);
+    EXPECT_NE(r.err.find("Usage: tarnell-render"), std::string::npos);
+  }
+}
+
+TEST(Programs, EachSaysItsNameAndTheProjectsVersionAndDoesNothingElse) {
+  for (const char* program : {"tarnell", "tarnell-render", "tarnell-synth"}) {
+    SCOPED_TRACE(program);
+    std::string cwd = tarnell::test::tempfolder();
+    Result r = run(program, {"--version"}, cwd);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(program) + " " + TARNELL_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    // No settings file, no data: only the captured output is in the folder.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(cwd)) files += e.path().filename().string()[0] != '.';
+    EXPECT_EQ(files, 0u);
   }
 }
 

@@ -48,6 +48,10 @@ TEST_F(AboutTest, ThePictureIsTakenBesideTheExecutableFirstThenFromTheCurrentFol
     EXPECT_TRUE(box.hasPicture());
     EXPECT_EQ(box.grab().toImage().pixel(100, 50), QColor(Qt::blue).rgb());
   }
+  // An installed program's picture lies in share/tarnell beside its bin folder.
+  fs::create_directories(dir / "share" / "tarnell");
+  picture(dir / "share" / "tarnell" / "orvabout.bmp", Qt::green);
+  EXPECT_EQ(forms::aboutpicturepath(bin), (dir / "share" / "tarnell" / "orvabout.bmp").string());
   picture(dir / "bin" / "orvabout.bmp", Qt::red);
   EXPECT_EQ(forms::aboutpicturepath(bin), bin + "/orvabout.bmp");
   EXPECT_EQ(forms::aboutpicturepath(bin + "/"), bin + "/orvabout.bmp");

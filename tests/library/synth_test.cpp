@@ -252,10 +252,10 @@ TEST(SynthCommand, WritesWhatTheLibraryWritesAndAnswersBadArgumentsWithTheUsage)
   EXPECT_TRUE(std::filesystem::exists(dir + "/v.dat.hist"));
 
   EXPECT_EQ(run("--help"), 0);
-  EXPECT_NE(slurp(dir + "/out.txt").find("usage: tarnell-synth"), std::string::npos);
+  EXPECT_NE(slurp(dir + "/out.txt").find("Usage: tarnell-synth"), std::string::npos);
   for (const char* bad : {"", "--type shots -o x.dat", "--traces 0 -o x.dat", "--samples 12x -o x.dat",
                           "--frobnicate -o x.dat", "-o"}) {
     EXPECT_EQ(run(bad), 2) << bad;
-    EXPECT_NE(slurp(dir + "/err.txt").find("usage: tarnell-synth"), std::string::npos) << bad;
+    EXPECT_NE(slurp(dir + "/err.txt").find("Usage: tarnell-synth"), std::string::npos) << bad;
   }
 }

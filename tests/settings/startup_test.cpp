@@ -36,6 +36,32 @@ TEST(HelpFile, TheManualLiesBesideTheExecutable) {
   for (auto& r : rows) EXPECT_EQ(helpfilepath(r.exedir), r.help) << r.exedir;
 }
 
+TEST(HelpFile, AnInstalledProgramFindsTheManualInItsShareFolderUnlessOneLiesBesideIt) {
+  const fs::path prefix = test::tempfolder();
+  const fs::path bin = prefix / "bin", share = prefix / "share" / "tarnell";
+  fs::create_directories(bin);
+  fs::create_directories(share);
+  struct {
+    const char* name;
+    bool besideexe, inshare;
+    fs::path expected;
+  } rows[] = {
+      {"only beside", true, false, bin / "TarnellC.html"},
+      {"only in share", false, true, share / "TarnellC.html"},
+      {"in both", true, true, bin / "TarnellC.html"},
+      {"in neither", false, false, bin / "TarnellC.html"},
+  };
+  for (auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove(bin / "TarnellC.html");
+    fs::remove(share / "TarnellC.html");
+    if (r.besideexe) std::ofstream(bin / "TarnellC.html") << "<html></html>";
+    if (r.inshare) std::ofstream(share / "TarnellC.html") << "<html></html>";
+    EXPECT_EQ(helpfilepath(bin.string()), r.expected.string());
+    EXPECT_EQ(installedfile(bin.string(), "TarnellC.html"), r.inshare ? (share / "TarnellC.html").string() : "");
+  }
+}
+
 // Records the order in which the load reaches the windows.
 struct Hooks : WindowHooks {
   explicit Hooks(Viewer& v) : v(v) {}
