@@ -6,7 +6,7 @@
 // the first line is "machine CORES cores DATE". A figure that cannot be taken
 // (no room on the disk) says so on its line: "NAME - UNIT # skipped: why".
 //
-//   tarnell-bench [--tmp DIR] [--keep]
+//   tarnell-bench [--tmp DIR] [--keep] [--only next|open|search|walk|rss ...]
 //   tarnell-bench --rss-child FILE   (internal: open FILE, Next once, print peak RSS in KiB)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -561,6 +561,7 @@ int main(int argc, char** argv) {
 
   std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   bool keepfiles = false;
+  std::set<std::string> only;  // the groups of figures to take; empty: all
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--rss-child" && i + 1 < argc) return rssChild(argv[i + 1]);
@@ -568,8 +569,10 @@ int main(int argc, char** argv) {
       tmp = argv[++i];
     } else if (a == "--keep") {
       keepfiles = true;
+    } else if (a == "--only" && i + 1 < argc) {
+      only.insert(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep]\n");
+      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|open|search|walk|rss ...]\n");
       return 2;
     }
   }
@@ -592,12 +595,13 @@ int main(int argc, char** argv) {
   int status = 0;
   if (makeFiles(files)) {
     BenchPlatform pf;
-    benchNext(pf, files);
-    benchOpen(pf, files);
-    benchSearch(pf, files);
-    benchPrevious(pf, files);
-    benchLastGather(pf, files);
-    benchRss(selfPath(argv[0]), files);
+    auto want = [&](const char* group) { return only.empty() || only.count(group) > 0; };
+    if (want("next")) benchNext(pf, files);
+    if (want("open")) benchOpen(pf, files);
+    if (want("search")) benchSearch(pf, files);
+    if (want("walk")) benchPrevious(pf, files);
+    if (want("walk")) benchLastGather(pf, files);
+    if (want("rss")) benchRss(selfPath(argv[0]), files);
   } else {
     std::fprintf(stderr, "tarnell-bench: the benchmark data could not be made\n");
     status = 1;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int64_t kBufferBytes = 64 * 1024;
 constexpr int64_t kWindowBytes = 64 << 20;  // a mapped window of a regular file
+constexpr int kHeaderAhead = 240;           // bytes asked for ahead of a forward seek: a trace header
 
 struct Handle {
   int fd = -1;
@@ -32,6 +33,7 @@ struct Handle {
   const unsigned char* win = nullptr;   // the window, or null
   int64_t winstart = 0, winlen = 0;
   int64_t nextwin = 128 << 10;
+  int64_t lastread = 0;                 // where the last read began
   ~Handle() { unmap(); }
   void unmap() {
     if (win) ::munmap(const_cast<unsigned char*>(win), static_cast<size_t>(winlen));
@@ -184,6 +186,15 @@ int64_t llseek(int32_t handle, int64_t offset, int origin) {
   if (__builtin_add_overflow(base, offset, &target) || target < 0) return fail(EINVAL);
   if (target < h->pos) h->buflen = 0;  // re-reading asks the file again
   h->pos = target;
+  // A forward seek from the last read's start is most likely one step of a
+  // scan that skips records of one length: ask the memory for the record
+  // after the one sought while the caller reads this one.
+  const int64_t ahead = target + (target - h->lastread);
+  if (h->win && target > h->lastread && ahead >= h->winstart && ahead + kHeaderAhead <= h->winstart + h->winlen) {
+    const unsigned char* p = h->win + (ahead - h->winstart);
+    for (int i = 0; i < kHeaderAhead; i += 64) __builtin_prefetch(p + i);
+    __builtin_prefetch(p + kHeaderAhead - 1);
+  }
   return target;
 }
 
@@ -246,6 +257,7 @@ int64_t lread(int32_t handle, void* buffer, int64_t count) {
   if (!h) return fail(EBADF);
   if (count < 0) return fail(EINVAL);
   auto* out = static_cast<unsigned char*>(buffer);
+  h->lastread = h->pos;
   if (h->mappable) {
     const int64_t r = mappedread(*h, out, count);
     if (r >= 0) return r;

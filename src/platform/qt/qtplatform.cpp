@@ -1,5 +1,7 @@
 #include "platform/qt/qtplatform.h"
 
+#include <time.h>
+
 #include <QApplication>
 #include <algorithm>
 #include <QClipboard>
@@ -189,7 +191,22 @@ QColor paletteColor(int index) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() : text_(std::make_unique<QtTextEngine>(screenDpi())) { sinceyield_.start(); }
+namespace {
+
+// Milliseconds of the system's coarse monotonic clock: a read of the time the
+// kernel last stored, which costs a few nanoseconds whatever clock hardware
+// the machine has (the precise clock is a system call on some machines, and
+// the search asks after every trace). Its steps of a few milliseconds are
+// fine for pacing the events.
+int64_t coarsems() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() : text_(std::make_unique<QtTextEngine>(screenDpi())), lastevents_(coarsems()) {}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -364,9 +381,10 @@ uint32_t QtPlatform::systemColor(int index) { return paletteColor(index).rgb(); 
 void QtPlatform::yield() {
   // A search yields after every trace; letting events run every few
   // milliseconds keeps Stop prompt without costing the scan its speed.
-  if (sinceyield_.elapsed() < 5) return;
+  const int64_t now = coarsems();
+  if (now - lastevents_ < 5) return;
   QCoreApplication::processEvents();
-  sinceyield_.restart();
+  lastevents_ = coarsems();
 }
 
 void QtPlatform::setBusy(bool busy) {

@@ -8,7 +8,6 @@
 // does, and make the chosen file's folder the current directory.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -99,7 +98,7 @@ class QtPlatform : public Platform {
   std::function<bool(const std::string&)> helpviewer_;
   std::string presetopen_;
   QString lastdir_, lastfile_;  // what the file dialog keeps from its last use
-  QElapsedTimer sinceyield_;
+  int64_t lastevents_ = 0;  // coarse clock (ms) when pending events last ran
   bool busy_ = false;
 };
 
