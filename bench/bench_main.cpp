@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <segyio/segy.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -114,7 +116,8 @@ void ratio(const char* name, double a, double b) {
   std::fflush(stdout);
 }
 
-void skipped(const char* name, const char* unit, const std::string& why) {
+void skipped(const char* name, const char* unit, std::string why) {
+  std::replace_if(why.begin(), why.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   std::printf("%s - %s  # skipped: %s\n", name, unit, why.c_str());
   std::fflush(stdout);
 }
@@ -174,6 +177,9 @@ struct Files {
   std::string search;     // 200,000 float traces of 500 samples
   int searchword = 0;     // header word and value that only the last trace holds
   int searchvalue = 0;
+  // The same data as SEG-Y (rev 1, IBM float, big-endian).
+  std::string gathersegy, open10msegy, open10gsegy, searchsegy;
+  int searchsegyvalue = 0;  // the last trace's shot point (bytes 197-200, header word 100's field)
 };
 
 constexpr int64_t kTenGB = 10'000'000'000LL;
@@ -206,6 +212,27 @@ bool markLastTrace(const std::string& path, int k, int& value) {
   return ok;
 }
 
+// Gives the last trace of a SEG-Y file of equal records a shot point
+// (bytes 197-200, the field of header word 100) that no other trace holds.
+bool markLastSegyTrace(const tarnell::synth::Options& o, const std::string& path, int& value) {
+  const int64_t first = tarnell::synth::firsttrace(o), rec = tarnell::synth::recordbytes(o);
+  const int64_t last = first + (tarnell::synth::tracecount(o) - 1) * rec;
+  value = 31000;  // the generator leaves the shot point 0 on every trace
+  const unsigned char v[4] = {0, 0, static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value & 0xFF)};
+  int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const bool ok = ::pwrite(fd, v, 4, last + 196) == 4;
+  ::close(fd);
+  return ok;
+}
+
+// The options as a SEG-Y file: rev 1, IBM float, big-endian.
+tarnell::synth::Options assegy(tarnell::synth::Options o) {
+  o.file = tarnell::synth::FileFormat::Segy;
+  o.segyformat = 1;
+  return o;
+}
+
 // CDP gathers of float traces at 4000 us.
 tarnell::synth::Options cdpfloat(int gathers, int traces, int samples) {
   tarnell::synth::Options o;
@@ -222,6 +249,8 @@ bool makeFiles(Files& f) {
   f.gather = f.dir + "/gather.dat";
   Options g = cdpfloat(1, 240, 1500);
   if (!writeSynth(g, f.gather)) return false;
+  f.gathersegy = f.dir + "/gather.sgy";
+  if (!writeSynth(assegy(g), f.gathersegy)) return false;
 
   // Open files: one-trace gathers, so the open's own first plot reads little.
   f.open10m = f.dir + "/open10m.dat";
@@ -229,6 +258,8 @@ bool makeFiles(Files& f) {
   o.traces = 1;
   o.gathers = 10'000'000 / (240 + 1500 * 4);
   if (!writeSynth(o, f.open10m)) return false;
+  f.open10msegy = f.dir + "/open10m.sgy";
+  if (!writeSynth(assegy(o), f.open10msegy)) return false;
   // The 10 GB file: the same first 100 traces, then a hole (no room needed on
   // a file system that keeps holes; skipped where none can be made).
   f.open10g = f.dir + "/open10g.dat";
@@ -238,19 +269,27 @@ bool makeFiles(Files& f) {
     f.open10gwhy = "no 10 GB sparse file here: " + f.open10gwhy;
     ::unlink(f.open10g.c_str());
     f.open10g.clear();
+  } else {
+    f.open10gsegy = f.dir + "/open10g.sgy";
+    if (!tarnell::synth::write(assegy(o), f.open10gsegy, nullptr)) {
+      ::unlink(f.open10gsegy.c_str());
+      f.open10gsegy.clear();
+    }
   }
 
   f.search = f.dir + "/search.dat";
   Options s = cdpfloat(2000, 100, 500);
   struct statvfs vfs {};
   if (::statvfs(f.dir.c_str(), &vfs) == 0 &&
-      static_cast<double>(vfs.f_bavail) * vfs.f_frsize < 200000.0 * (240 + 2000) * 1.2) {
+      static_cast<double>(vfs.f_bavail) * vfs.f_frsize < 2 * 200000.0 * (240 + 2000) * 1.2) {
     std::fprintf(stderr, "tarnell-bench: not enough room for the search file\n");
     return false;
   }
   if (!writeSynth(s, f.search)) return false;
   f.searchword = 100;
-  return markLastTrace(f.search, f.searchword, f.searchvalue);
+  if (!markLastTrace(f.search, f.searchword, f.searchvalue)) return false;
+  f.searchsegy = f.dir + "/search.sgy";
+  return writeSynth(assegy(s), f.searchsegy) && markLastSegyTrace(assegy(s), f.searchsegy, f.searchsegyvalue);
 }
 
 // ---- Next ------------------------------------------------------------------
@@ -308,6 +347,30 @@ void benchNext(BenchPlatform& pf, const Files& f) {
   tarnell::lclose(d.file.datafile);
 }
 
+// Next on the standard gather as SEG-Y (IBM float) and in the native format,
+// in turns.
+void benchNextSegy(BenchPlatform& pf, const Files& f) {
+  Viewer n(pf), s(pf);
+  standardSettings(n);
+  standardSettings(s);
+  if (!openFile(pf, n, f.gather)) {
+    skipped("next_segy", "ms", "the standard gather did not open");
+    return;
+  }
+  if (!openFile(pf, s, f.gathersegy)) {
+    skipped("next_segy", "ms", "the standard gather as SEG-Y did not open: " + pf.lastbox);
+    tarnell::lclose(n.file.datafile);
+    return;
+  }
+  auto [segy, native] = timeAlternating(21, [&] { replot(s); }, [&] { replot(n); });
+  std::string note = "native " + std::to_string(native).substr(0, 5) + " ms in the same turns";
+  if (s.plot.tracesplotted != 240) note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces, expected 240";
+  figure("next_segy", segy, "ms", note);
+  ratio("next_segy/next", segy, native);
+  tarnell::lclose(s.file.datafile);
+  tarnell::lclose(n.file.datafile);
+}
+
 // ---- Open ------------------------------------------------------------------
 
 // File > Open without its first plot: the whole open, less a Next of the same
@@ -354,6 +417,23 @@ void benchOpen(BenchPlatform& pf, const Files& f) {
       figure("open_10g", g, "ms", note);
   }
   ratio("open_10g/open_10m", g, m);
+
+  double sm = openCore(pf, f.open10msegy, note);
+  if (sm < 0)
+    skipped("open_segy_10m", "ms", note + ": " + pf.lastbox);
+  else
+    figure("open_segy_10m", sm, "ms", note);
+  double sg = -1;
+  if (f.open10gsegy.empty()) {
+    skipped("open_segy_10g", "ms", f.open10gwhy.empty() ? "no 10 GB sparse SEG-Y file here" : f.open10gwhy);
+  } else {
+    sg = openCore(pf, f.open10gsegy, note);
+    if (sg < 0)
+      skipped("open_segy_10g", "ms", note + ": " + pf.lastbox);
+    else
+      figure("open_segy_10g", sg, "ms", note);
+  }
+  ratio("open_segy_10g/open_segy_10m", sg, sm);
 }
 
 // ---- Search ----------------------------------------------------------------
@@ -401,15 +481,44 @@ int64_t floorPread(const std::string& path, int k, int value) {
   return found;
 }
 
-// File > Search from the first gather for the value only the last trace
-// holds; whether it was found.
-bool searchlast(Viewer& v, const Files& f, tarnell::EditsearState& d) {
+// libsegyio's own header walk, as a user of the library writes it: the file
+// opened with segy_open (no segy_mmap), then segy_traceheader and
+// segy_get_field for every trace; the index of the first trace whose field
+// (a SEGY_TR_ byte position) holds value, or -1.
+int64_t segyioScan(const std::string& path, int field, int value) {
+  segy_file* fp = segy_open(path.c_str(), "rb");
+  if (!fp) return -1;
+  char bin[SEGY_BINARY_HEADER_SIZE];
+  int64_t found = -1;
+  if (segy_binheader(fp, bin) == SEGY_OK) {
+    const long trace0 = segy_trace0(bin);
+    const int bsize = segy_trsize(segy_format(bin), segy_samples(bin));
+    int traces = 0;
+    char h[SEGY_TRACE_HEADER_SIZE];
+    if (segy_traces(fp, &traces, trace0, bsize) == SEGY_OK) {
+      for (int i = 0; i < traces && segy_traceheader(fp, i, h, trace0, bsize) == SEGY_OK; ++i) {
+        int32_t v = 0;
+        if (segy_get_field(h, field, &v) == SEGY_OK && v == value) {
+          found = i;
+          break;
+        }
+      }
+    }
+  }
+  segy_close(fp);
+  return found;
+}
+
+// File > Search from the first trace for word k = value, as the dialog runs
+// it; false when it did not end on a hit.
+bool searchFromStart(Viewer& v, int k, int value, std::string& status) {
   v.plot.gatherpos = 0;
-  d = tarnell::EditsearState{};
+  tarnell::EditsearState d;
   tarnell::editsear_load(v, d);
-  d.Text2 = tarnell::inttext(f.searchword);
-  d.Text1 = tarnell::inttext(f.searchvalue);
+  d.Text2 = tarnell::inttext(k);
+  d.Text1 = tarnell::inttext(value);
   tarnell::editsear_search(v, d);
+  status = d.Text3;
   return d.Text3.find("found") != std::string::npos;
 }
 
@@ -421,22 +530,51 @@ void benchSearch(BenchPlatform& pf, const Files& f) {
     skipped("search_floor", "ms", "the search file did not open");
     return;
   }
-  tarnell::EditsearState d;
   bool found = true;
+  std::string status;
   int64_t at = 0;
   long yields = pf.yields;
   const int runs = 5;
   auto [search, floor] = timeAlternating(
-      runs,
-      [&] { found = searchlast(v, f, d) && found; },
+      runs, [&] { found = searchFromStart(v, f.searchword, f.searchvalue, status) && found; },
       [&] { at = floorMmap(f.search, f.searchword, f.searchvalue); });
-  tarnell::lclose(v.file.datafile);
   std::string note = std::to_string((pf.yields - yields) / (runs + 1)) + " yields per search";
-  if (!found) note += "; not found: " + d.Text3;
+  if (!found) note += "; not found: " + status;
   figure("search", search, "ms", note);
   figure("search_floor", floor, "ms", at < 0 ? "value not found" : "");
   figure("search_pread", timeMedian(3, [&] { at = floorPread(f.search, f.searchword, f.searchvalue); }), "ms");
   ratio("search/search_floor", search, floor);
+
+  // The same traces as SEG-Y: against the native search, and against
+  // libsegyio's walk, each in turns.
+  Viewer s(pf);
+  s.picture1.setWidth(1024);
+  const bool segyopen = openFile(pf, s, f.searchsegy);
+  if (!segyopen) {
+    skipped("search_segy", "ms", "the SEG-Y search file did not open: " + pf.lastbox);
+  } else {
+    bool sfound = true;
+    auto [segy, native] = timeAlternating(
+        runs, [&] { sfound = searchFromStart(s, f.searchword, f.searchsegyvalue, status) && sfound; },
+        [&] { searchFromStart(v, f.searchword, f.searchvalue, status); });
+    note = "native " + std::to_string(native).substr(0, 5) + " ms in the same turns";
+    if (!sfound) note += "; not found: " + status;
+    figure("search_segy", segy, "ms", note);
+    ratio("search_segy/search", segy, native);
+  }
+  int64_t index = -1;
+  double scan = -1, ours = -1;
+  if (segyopen) {
+    std::tie(ours, scan) = timeAlternating(
+        runs, [&] { searchFromStart(s, f.searchword, f.searchsegyvalue, status); },
+        [&] { index = segyioScan(f.searchsegy, SEGY_TR_SHOT_POINT, f.searchsegyvalue); });
+  } else {
+    scan = timeMedian(runs, [&] { index = segyioScan(f.searchsegy, SEGY_TR_SHOT_POINT, f.searchsegyvalue); });
+  }
+  figure("segyio_scan", scan, "ms", index < 0 ? "value not found" : "trace " + std::to_string(index + 1));
+  ratio("search_segy/segyio_scan", ours, scan);
+  if (segyopen) tarnell::lclose(s.file.datafile);
+  tarnell::lclose(v.file.datafile);
 }
 
 // ---- Gather commands -------------------------------------------------------
@@ -491,14 +629,14 @@ void benchLastGather(BenchPlatform& pf, const Files& f) {
     skipped("last_gather", "ms", "the search file did not open");
     return;
   }
-  tarnell::EditsearState d;
+  std::string status;
   auto [lastgather, search] = timeAlternating(
       5,
       [&] {
         v.nav = {};
         tarnell::lastgather(v);
       },
-      [&] { searchlast(v, f, d); });
+      [&] { searchFromStart(v, f.searchword, f.searchvalue, status); });
   const size_t traces = v.nav.trace.size();
   tarnell::lclose(v.file.datafile);
   figure("last_gather", lastgather, "ms", std::to_string(traces) + " headers walked; search " +
@@ -597,6 +735,7 @@ int main(int argc, char** argv) {
     BenchPlatform pf;
     auto want = [&](const char* group) { return only.empty() || only.count(group) > 0; };
     if (want("next")) benchNext(pf, files);
+    if (want("next")) benchNextSegy(pf, files);
     if (want("open")) benchOpen(pf, files);
     if (want("search")) benchSearch(pf, files);
     if (want("walk")) benchPrevious(pf, files);

@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(data settings history numbers)
+[ ${#targets[@]} -gt 0 ] || targets=(data segy settings history numbers)
 
 echo "== building the fuzz targets in build-fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,7 +5,9 @@
 // it (the windows grow from 256 KiB to 64 MiB as the reading goes on), so a
 // header-only scan that seeks forward past each sample block costs a memory
 // copy of each header: neither a system call nor a copy of the samples it
-// skips. A seek only moves the handle's position. Files that cannot be mapped
+// skips. A seek only moves the handle's position (and, forward, asks the
+// memory for the bytes as far again beyond it: the next header of a scan
+// over records of one length). Files that cannot be mapped
 // are read through a 64 KiB buffer with pread instead.
 //
 // A file that shrinks while it is open reads as its end: a copy from the map
