@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtMath>
 
+#include <algorithm>
+
 #include "forms/forms.h"
 #include "forms/twips.h"
 #include "viewer.h"
@@ -118,8 +120,68 @@ PlotseleForm::PlotseleForm(Viewer& v, QWidget* parent) : QDialog(parent), v_(v) 
   checkbox(frame1, PlotseleCheck::areafil, "areafil", "Area Fill", 120, 4680, 1248, 272);
   checkbox(frame1, PlotseleCheck::normalizedd, "normalizedd", "Trace Normalized", 1080, 4680, 1812, 276);
 
+  fitcaptions(frame1);
   plotsele_load(v_);
   refresh();
+}
+
+void PlotseleForm::fitcaptions(QGroupBox* frame1) {
+  const int gap = twipsx(60);
+  auto need = [](QWidget* w) { return w->sizeHint().width(); };
+  auto get = [this](const char* name) { return findChild<QWidget*>(name); };
+
+  // The multiplier options: each as wide as its caption, the frame as wide as
+  // the six, and the button column beside the frame moved right if it must.
+  QList<QWidget*> multipliers;
+  for (int i = 0; i < 6; ++i) multipliers << get(("Option5_" + std::to_string(i)).c_str());
+  int optionwidth = twipsx(612), step = twipsx(600);
+  for (QWidget* o : multipliers) optionwidth = std::max(optionwidth, need(o));
+  step = std::max(step, optionwidth);
+  for (int i = 0; i < 6; ++i) multipliers[i]->setGeometry(twipsx(120) + step * i, twipsy(240), optionwidth, twipsy(252));
+  frame2_->resize(std::max(frame2_->width(), multipliers[5]->geometry().right() + 1 + gap), frame2_->height());
+  const int buttonsleft = std::max(twipsx(4080), frame2_->geometry().right() + 1 + gap);
+  for (const char* b : {"statsele_done", "drawcanc", "fontsele", "colorpick"}) get(b)->move(buttonsleft, get(b)->y());
+
+  // Two-line labels as tall as their wrapped captions.
+  for (auto* l : frame1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    l->resize(l->width(), std::max(l->height(), l->heightForWidth(l->width())));
+
+  // The bottom row of switches, left to right: each at its place or just
+  // right of the one before, as wide as its caption; a switch that would pass
+  // the frame's edge goes under the one before it, and the frame grows.
+  const int right = frame1->contentsRect().right();
+  QWidget* before = nullptr;
+  for (const char* name : {"areafil", "normalizedd", "picauto", "scrollingwin"}) {
+    QWidget* c = get(name);
+    QRect r = c->geometry();
+    if (before) {
+      QRect b = before->geometry();
+      r.moveLeft(std::max(r.left(), b.left() + need(before) + gap));
+      r.setWidth(std::max(r.width(), need(c)));
+      if (r.left() + need(c) - 1 > right) r.moveTopLeft(QPoint(b.left(), b.bottom() + 1));
+    }
+    r.setWidth(std::max(r.width(), need(c)));
+    c->setGeometry(r);
+    before = c;
+  }
+  // A switch's box ends where the next one's begins, when its caption allows.
+  QWidget* prev = nullptr;
+  for (const char* name : {"areafil", "normalizedd", "picauto", "scrollingwin"}) {
+    QWidget* c = get(name);
+    if (prev && prev->geometry().intersects(c->geometry()) && need(prev) <= c->x() - prev->x())
+      prev->resize(c->x() - prev->x(), prev->height());
+    prev = c;
+  }
+
+  int bottom = 0;
+  for (auto* c : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) bottom = std::max(bottom, c->geometry().bottom());
+  const int frameheight = std::max(frame1->height(), bottom + 1 + twipsy(96));
+  if (frameheight != frame1->height()) {
+    const int grow = frameheight - frame1->height();
+    frame1->resize(frame1->width(), frameheight);
+    body_->resize(body_->width(), body_->height() + grow);
+    setFixedSize(width(), height() + grow);
+  }
 }
 
 int PlotseleForm::twipsx(int twips) const { return twipstopixelsx(*this, twips); }

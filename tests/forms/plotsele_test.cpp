@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/forms.h"
+#include "forms/captions.h"
 #include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -74,7 +75,7 @@ TEST_F(PlotseleForm, ControlsSitAtTheirTwipsPositionsWithTheStatesOfCreation) {
   auto* text1 = child<QLineEdit>(*f, "Text1");
   EXPECT_EQ(text1->geometry(), QRect(px(360), px(360), px(1452), px(372)));
   EXPECT_EQ(child<QWidget>(*f, "Spin3")->geometry(), QRect(px(120), px(3480), px(252), px(372)));
-  EXPECT_EQ(child<QWidget>(*f, "Option5_5")->geometry().left(), px(120 + 3000));
+  EXPECT_EQ(child<QWidget>(*f, "Option5_0")->geometry().left(), px(120));
   EXPECT_EQ(child<QPushButton>(*f, "statsele_done")->text().toStdString(), "Done");
   EXPECT_EQ(child<QPushButton>(*f, "colorpick")->text().toStdString(), "Bk/Foregrnd");
   EXPECT_EQ(child<QGroupBox>(*f, "Frame1")->title().toStdString(), "Parameters");
@@ -98,9 +99,12 @@ TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
     const char* container;
     const char* caption;  // nullptr: none to check
     int left, top, width, height;
+    // The place to keep when the caption fits there; a control marked false
+    // may move right, or to a row below, and change size to hold its caption.
+    bool kept = true;
   };
   const Row rows[] = {
-      {"Frame1", "client", "Parameters", 120, 120, 5532, 5052},
+      {"Frame1", "client", "Parameters", 120, 120, 5532, 5052, false},
       {"Text1", "Frame1", nullptr, 360, 360, 1452, 372},
       {"Spin1", "Frame1", nullptr, 120, 360, 252, 372},
       {"Label1", "Frame1", "Traces/Inch", 1920, 360, 1416, 372},
@@ -110,26 +114,26 @@ TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
       {"text4", "Frame1", nullptr, 360, 1320, 1452, 372},
       {"Spin4", "Frame1", nullptr, 120, 1320, 252, 372},
       {"Label4", "Frame1", "Inches/Second", 1920, 1320, 1332, 372},
-      {"Frame2", "Frame1", "Horiz Window Multiplier", 120, 2040, 3852, 612},
-      {"Option5_0", "Frame2", "X 1", 120, 240, 612, 252},
-      {"Option5_1", "Frame2", "X 2", 720, 240, 612, 252},
-      {"Option5_2", "Frame2", "X 3", 1320, 240, 612, 252},
-      {"Option5_3", "Frame2", "X 4", 1920, 240, 612, 252},
-      {"Option5_4", "Frame2", "X 5", 2520, 240, 612, 252},
-      {"Option5_5", "Frame2", "X 6", 3120, 240, 612, 252},
+      {"Frame2", "Frame1", "Horiz Window Multiplier", 120, 2040, 3852, 612, false},
+      {"Option5_0", "Frame2", "X 1", 120, 240, 612, 252, false},
+      {"Option5_1", "Frame2", "X 2", 720, 240, 612, 252, false},
+      {"Option5_2", "Frame2", "X 3", 1320, 240, 612, 252, false},
+      {"Option5_3", "Frame2", "X 4", 1920, 240, 612, 252, false},
+      {"Option5_4", "Frame2", "X 5", 2520, 240, 612, 252, false},
+      {"Option5_5", "Frame2", "X 6", 3120, 240, 612, 252, false},
       {"Text2", "Frame1", nullptr, 360, 2880, 1212, 372},
       {"Spin5", "Frame1", nullptr, 120, 2880, 252, 372},
-      {"Label2", "Frame1", "Plot Starting Time (MS)", 1680, 2880, 1572, 372},
+      {"Label2", "Frame1", "Plot Starting Time (MS)", 1680, 2880, 1572, 372, false},
       {"Text3", "Frame1", nullptr, 360, 3480, 1212, 372},
       {"Spin3", "Frame1", nullptr, 120, 3480, 252, 372},
-      {"Label3", "Frame1", "Plot Ending Time. (Ms)", 1680, 3480, 1812, 540},
+      {"Label3", "Frame1", "Plot Ending Time. (Ms)", 1680, 3480, 1812, 540, false},
       {"Frame3", "Frame1", "Image Reference", 3360, 360, 1812, 972},
       {"Option6_0", "Frame3", "Screen", 120, 240, 1332, 252},
       {"Option6_1", "Frame3", "Printer", 120, 600, 1332, 252},
-      {"statsele_done", "Frame1", "Done", 4080, 1440, 1212, 372},
-      {"drawcanc", "Frame1", "Cancel", 4080, 1800, 1212, 372},
-      {"fontsele", "Frame1", "Font", 4080, 2160, 1212, 372},
-      {"colorpick", "Frame1", "Bk/Foregrnd", 4080, 2520, 1212, 372},
+      {"statsele_done", "Frame1", "Done", 4080, 1440, 1212, 372, false},
+      {"drawcanc", "Frame1", "Cancel", 4080, 1800, 1212, 372, false},
+      {"fontsele", "Frame1", "Font", 4080, 2160, 1212, 372, false},
+      {"colorpick", "Frame1", "Bk/Foregrnd", 4080, 2520, 1212, 372, false},
       {"clipcheck", "Frame1", "Clipping", 3360, 2880, 1332, 252},
       {"cliptext", "Frame1", nullptr, 3360, 3240, 852, 288},
       {"cliplabel", "Frame1", "Clipping percentage", 3360, 3600, 1692, 372},
@@ -137,10 +141,10 @@ TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
       {"Option1_0", "Frame4", "10 Ms", 120, 240, 1452, 252},
       {"Option1_1", "Frame4", "100 Ms", 1200, 240, 1212, 252},
       {"autosize", "Frame1", "Auto Size Window", 2880, 3960, 2292, 252},
-      {"picauto", "Frame1", "Graphics Save", 2880, 4560, 1476, 396},
-      {"scrollingwin", "Frame1", "Scrolling", 4320, 4560, 1092, 372},
-      {"areafil", "Frame1", "Area Fill", 120, 4680, 1248, 272},
-      {"normalizedd", "Frame1", "Trace Normalized", 1080, 4680, 1812, 276},
+      {"picauto", "Frame1", "Graphics Save", 2880, 4560, 1476, 396, false},
+      {"scrollingwin", "Frame1", "Scrolling", 4320, 4560, 1092, 372, false},
+      {"areafil", "Frame1", "Area Fill", 120, 4680, 1248, 272, false},
+      {"normalizedd", "Frame1", "Trace Normalized", 1080, 4680, 1812, 276, false},
   };
   auto px = [&](int twips) { return f->twipsx(twips); };
   auto py = [&](int twips) { return f->twipsy(twips); };
@@ -148,7 +152,12 @@ TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
     QWidget* w = child<QWidget>(*f, r.name);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget()->objectName().toStdString(), r.container) << r.name;
-    EXPECT_EQ(w->geometry(), QRect(px(r.left), py(r.top), px(r.width), py(r.height))) << r.name;
+    if (r.kept) {
+      EXPECT_EQ(w->geometry(), QRect(px(r.left), py(r.top), px(r.width), py(r.height))) << r.name;
+    } else {
+      EXPECT_GE(w->y(), py(r.top)) << r.name;
+      EXPECT_TRUE(w->x() >= px(r.left) || w->y() > py(r.top)) << r.name;  // right, or on a row below
+    }
     if (!r.caption) {
       EXPECT_TRUE(qobject_cast<QLineEdit*>(w) == nullptr || qobject_cast<QLineEdit*>(w)->text().isEmpty()) << r.name;
       continue;
@@ -159,7 +168,21 @@ TEST_F(PlotseleForm, EveryControlHasItsCaptionAndTwipsPlaceInItsContainer) {
     else if (auto* g = qobject_cast<QGroupBox*>(w)) caption = g->title();
     EXPECT_EQ(caption.toStdString(), r.caption) << r.name;
   }
-  EXPECT_EQ(f->size(), QSize(px(5784), child<QWidget>(*f, "client")->y() + py(5364)));
+  EXPECT_EQ(f->width(), px(5784));
+  EXPECT_GE(f->height(), child<QWidget>(*f, "client")->y() + py(5364));
+}
+
+TEST_F(PlotseleForm, NoCaptionIsCutOrRunsIntoAnotherControl) {
+  forms::PlotseleForm* f = forms::plotseleform(v, &parent);
+  // Every control as it can be shown: the multiplier frame and the clipping box too.
+  for (QWidget* w : f->findChildren<QWidget*>()) w->setVisible(true);
+  std::vector<std::string> faults = test::captionfaults(f);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  // The dialog still holds its frame, and the frame every control.
+  auto* frame1 = child<QWidget>(*f, "Frame1");
+  EXPECT_TRUE(f->rect().contains(frame1->geometry().translated(child<QWidget>(*f, "client")->pos())));
+  for (QWidget* c : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(frame1->contentsRect().contains(c->geometry())) << c->objectName().toStdString();
 }
 
 TEST_F(PlotseleForm, TypedValuesAndDoneReplotTheGather) {
