@@ -29,6 +29,7 @@ mirror=${mirror:-http://deb.debian.org/debian}
 root=${TARNELL_DEB_ROOT:-}
 if [ -z "$root" ]; then
   root=$(mktemp -d /var/tmp/tarnell-deb.XXXXXX)
+  chmod 755 "$root"  # apt and man-db read it as their own users
   trap 'umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root" "$root.log"' EXIT
 fi
 if [ ! -x "$root/usr/bin/apt-get" ]; then

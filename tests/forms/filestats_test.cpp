@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "data/fileinfo.h"
+#include "forms/captions.h"
 #include "forms/tarnell.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
@@ -80,6 +82,41 @@ TEST_F(FileStatsTest, TheLabelsLieUnderTheFramesLineAndInsideTheFrame) {
   auto* l4 = w.fileStats()->findChild<QLabel*>("Label4");
   EXPECT_LE(l4->geometry().bottom(), frame->contentsRect().bottom());
   EXPECT_LE(frame->geometry().bottom(), w.fileStats()->findChild<QPushButton*>("OK")->y());
+}
+
+TEST_F(FileStatsTest, EveryTextShowsWholeAndClearOfTheOthersUpToTheScreensWidth) {
+  const std::string deep = "/home/geophysics/surveys/north sea 2026/line 7/processed data/cdp gathers.dat";
+  const std::string huge = "/data" + std::string(40, 'x') + [] {
+    std::string s;
+    for (int i = 0; i < 30; ++i) s += "/folder " + std::to_string(i);
+    return s;
+  }() + "/line 7.dat";
+  struct Case {
+    const char* name;
+    std::string path;
+    bool whole;  // the path shows whole (else shortened, whole in its tooltip)
+  } cases[] = {{"a short path", "/data/a.dat", true}, {"a deep path", deep, true}, {"a path wider than the screen", huge, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.fileinfo.label3 = c.path;
+    v.fileinfo.label2 = " 1000 Samples  2000 microsec/sample\r\nCDP Gather Data\r\n";
+    v.fileinfo.label1 = " 48 Traces in gather. CDP #  1001";
+    v.fileinfo.label4 = "\r\n History File: /home/geophysics/surveys/north sea 2026/line 7/history.txt";
+    restack(v.fileinfo);
+    forms::FileStats* fs = w.fileStats();
+    fs->refresh();
+    auto* frame = fs->findChild<QGroupBox*>("frame1");
+    std::vector<std::string> faults = test::captionfaults(fs);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    auto* l3 = fs->findChild<QLabel*>("Label3");
+    EXPECT_EQ(l3->text() == QString::fromStdString(c.path), c.whole);
+    EXPECT_EQ(l3->toolTip(), c.whole ? QString() : QString::fromStdString(c.path));
+    EXPECT_TRUE(fs->rect().contains(frame->geometry()));
+    EXPECT_LE(fs->width(), fs->screen()->availableGeometry().width());
+    auto* ok = fs->findChild<QPushButton*>("OK");
+    EXPECT_GT(ok->y(), frame->geometry().bottom());
+    EXPECT_TRUE(fs->rect().contains(ok->geometry()));
+  }
 }
 
 TEST_F(FileStatsTest, AfterAnOpenTheWindowDescribesTheFileAndItsFirstGather) {
