@@ -289,8 +289,12 @@ void MainWindow::syncFromUi() {
   vscroll1_->setRange(0, scrollmaximum(zoomedmaximum(ui.vscrollmax, v_.picture1.height(), zoom)));
   vscroll1_->setValue(zoomed(ui.vscrollvalue, zoom));
   hscroll1_->setRange(0, scrollmaximum(zoomedmaximum(ui.hscrollmax, v_.picture1.width(), zoom)));
-  hscroll1_->setValue(ui.hscrollvisible ? zoomed(ui.hscrollvalue, zoom) : 0);
-  hscroll1_->setVisible(ui.hscrollvisible);
+  // A picture scaled wider than the viewport can be scrolled across even where
+  // the layout keeps the bar hidden at the actual size.
+  const bool across =
+      ui.hscrollvisible || (zoom > kActualSize && zoomed(v_.picture1.width(), zoom) > viewport_->width());
+  hscroll1_->setValue(across ? zoomed(ui.hscrollvalue, zoom) : 0);
+  hscroll1_->setVisible(across);
   // The bars hold their values within their ranges.
   ui.vscrollvalue = unzoomed(vscroll1_->value(), zoom);
   ui.hscrollvalue = unzoomed(hscroll1_->value(), zoom);

@@ -170,14 +170,20 @@ TEST_F(ViewMenuTest, TheScaleChangesOnlyWhatTheScreenShows) {
   // The picture's own pixels, which print, BMP and the clipboard use, are unchanged.
   EXPECT_EQ(v.picture1.width(), width);
   EXPECT_EQ(std::vector<uint32_t>(v.picture1.bits(), v.picture1.bits() + width * height), pixels);
-  // At 200% each raster pixel is a 2 x 2 block on screen.
+  // At 200% each raster pixel is a 2 x 2 block on screen, and the picture,
+  // now wider than the viewport, can be scrolled across.
+  EXPECT_FALSE(w.hscroll1()->isVisible());
   w.setZoom(200);
+  EXPECT_TRUE(w.hscroll1()->isVisible());
+  EXPECT_EQ(w.hscroll1()->maximum(), zoomed(width, 200));
   QImage shown = w.picture1()->grab(QRect(0, 0, 400, 400)).toImage();
   int same = 0, checked = 0;
   for (int y = 0; y < 200; y += 3)
     for (int x = 0; x < 200; x += 3, ++checked)
       same += shown.pixel(2 * x + 1, 2 * y + 1) == (v.picture1.pixel(x, y) | 0xFF000000u);
   EXPECT_EQ(same, checked);
+  w.setZoom(100);
+  EXPECT_FALSE(w.hscroll1()->isVisible());
 }
 
 TEST_F(ViewMenuTest, FitIsOffInTheScrollingDisplays) {
