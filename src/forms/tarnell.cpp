@@ -70,6 +70,11 @@ void PictureView::paintEvent(QPaintEvent* e) {
 
 void PictureView::mousePressEvent(QMouseEvent*) { v_.platform.beep(); }
 
+QPoint PictureView::rasterAt(QPoint widgetpoint) const {
+  const double f = v_.view.zoom / 100.0;
+  return QPoint(static_cast<int>(std::floor(widgetpoint.x() / f)), static_cast<int>(std::floor(widgetpoint.y() / f)));
+}
+
 MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) {
   setObjectName(QStringLiteral("tarnell"));
   setWindowTitle(QStringLiteral("Tarnell"));

@@ -34,6 +34,8 @@ class PictureView : public QWidget {
   Q_OBJECT
  public:
   PictureView(Viewer& v, QWidget* parent);
+  // The raster pixel under a point of this widget, whatever the screen scale.
+  QPoint rasterAt(QPoint widgetpoint) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -182,8 +182,12 @@ TEST_F(ViewMenuTest, TheScaleChangesOnlyWhatTheScreenShows) {
     for (int x = 0; x < 200; x += 3, ++checked)
       same += shown.pixel(2 * x + 1, 2 * y + 1) == (v.picture1.pixel(x, y) | 0xFF000000u);
   EXPECT_EQ(same, checked);
+  // A point on screen names the raster pixel drawn there.
+  auto* view = static_cast<forms::PictureView*>(w.picture1());
+  EXPECT_EQ(view->rasterAt(QPoint(201, 99)), QPoint(100, 49));
   w.setZoom(100);
   EXPECT_FALSE(w.hscroll1()->isVisible());
+  EXPECT_EQ(view->rasterAt(QPoint(201, 99)), QPoint(201, 99));
 }
 
 TEST_F(ViewMenuTest, FitIsOffInTheScrollingDisplays) {
