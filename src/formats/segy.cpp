@@ -75,6 +75,9 @@ bool istext(const unsigned char* p, int64_t n, bool& ebcdic) {
 
 // Unsigned integers of 1 to 8 bytes in the file's byte order.
 uint64_t unsignedat(const unsigned char* p, int size, ByteOrder order) {
+  if (size == 2) {
+    return order == ByteOrder::big ? (static_cast<uint32_t>(p[0]) << 8) | p[1] : (static_cast<uint32_t>(p[1]) << 8) | p[0];
+  }
   uint64_t u = 0;
   for (int i = 0; i < size; ++i) u = (u << 8) | p[order == ByteOrder::big ? i : size - 1 - i];
   return u;
@@ -301,6 +304,22 @@ std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
   return {};
 }
 
+// Little-endian files: the word of the file's header that holds word k's
+// 16 bits (the two halves of a 4-byte field trade places).
+const std::array<uint8_t, 121>& littlewords() {
+  static const std::array<uint8_t, 121> from = [] {
+    std::array<uint8_t, 121> a{};
+    for (int k = 1; k <= 120; ++k) a[k] = static_cast<uint8_t>(k);
+    for (const HeaderField& f : tracefields())
+      if (f.size == 4) {
+        const int k = (f.firstbyte + 1) / 2;
+        a[k] = static_cast<uint8_t>(k + 1), a[k + 1] = static_cast<uint8_t>(k);
+      }
+    return a;
+  }();
+  return from;
+}
+
 // In place: the 4-byte samples at p turned from little- to big-endian.
 void swap4(unsigned char* p, int64_t n) {
   for (int64_t i = 0; i < n; ++i, p += 4) {
@@ -348,24 +367,33 @@ std::string recogniseformat(int32_t h, const std::string& path, TraceFormat& f) 
 }
 
 int32_t segyreadheader(TraceBuffers& b, int32_t h) {
-  const TraceFormat& f = b.format;
+  TraceFormat& f = b.format;
   int64_t pos = llseek(h, 0, 1);
   if (pos >= 0 && pos < f.dataoffset) pos = llseek(h, f.dataoffset, 0);
   unsigned char raw[kHeaderBytes];
-  const int32_t r = hreed(raw, h, kHeaderBytes);
-  if (r <= 0) return r;
+  int32_t r = kHeaderBytes;
+  if (pos >= 0 && pos == f.aheadpos) {
+    std::memcpy(raw, f.ahead.data(), kHeaderBytes);  // read already, to find the gather's end
+    llseek(h, pos + kHeaderBytes, 0);
+  } else {
+    r = hreed(raw, h, kHeaderBytes);
+    if (r <= 0) return r;
+  }
+  f.aheadpos = -1;
   const TraceFields t = fieldsof(f, raw);
   if (wrongcount(f, t)) return 0;
   std::memcpy(b.rawheader.data(), raw, kHeaderBytes);
   b.samples = samplesof(f, t);
 
-  // The raw words, each field in big-endian order.
-  unsigned char be[kHeaderBytes];
-  std::memcpy(be, raw, kHeaderBytes);
-  if (f.order == ByteOrder::little)
-    for (const HeaderField& field : tracefields()) std::reverse(be + field.firstbyte - 1, be + field.firstbyte - 1 + field.size);
-  for (int k = 1; k <= 120; ++k)
-    b.trhead[k] = static_cast<int16_t>((static_cast<uint16_t>(be[2 * k - 2]) << 8) | be[2 * k - 1]);
+  // The raw words, each field in big-endian order: in a little-endian file
+  // word k is the little-endian 16 bits of the other half of a 4-byte field.
+  if (f.order == ByteOrder::big) {
+    for (int k = 1; k <= 120; ++k) b.trhead[k] = static_cast<int16_t>(uint16at(raw + 2 * k - 2, ByteOrder::big));
+  } else {
+    const std::array<uint8_t, 121>& from = littlewords();
+    for (int k = 1; k <= 120; ++k)
+      b.trhead[k] = static_cast<int16_t>(uint16at(raw + 2 * from[k] - 2, ByteOrder::little));
+  }
 
   // The words the plot reads in the native sense.
   auto& w = b.trhead;
@@ -381,13 +409,13 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   std::fill(w.begin() + word::kHistLength, w.end(), int16_t{0});
 
   // The gather ends where the next trace's key differs, or there is none.
+  // The next header is kept: reading it is the next trace's header read.
   int16_t last = 0;
   if (f.gatherword != 0 && b.samples > 0) {
-    const HeaderField& key = *fieldofword(f.gatherword);
-    unsigned char next[kHeaderBytes]{};
-    const int64_t at = pos + recordbytes(f, b.samples) + key.firstbyte - 1;
-    const bool more = llseek(h, at, 0) == at && hreed(next + key.firstbyte - 1, h, key.size) > 0;
-    last = !more || fieldvalue(f, next, f.gatherword) != t.gatherkey;
+    const int64_t next = pos + recordbytes(f, b.samples);
+    const bool more = llseek(h, next, 0) == next && hreed(f.ahead.data(), h, kHeaderBytes) > 0;
+    if (more) f.aheadpos = next;
+    last = !more || fieldvalue(f, f.ahead.data(), f.gatherword) != t.gatherkey;
     llseek(h, pos + kHeaderBytes, 0);
   }
   w[word::kEndOfGather] = last;

@@ -16,6 +16,7 @@
 // Nothing here fails: a word outside 1..120 has no field and the value 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ struct TraceFormat {
   int16_t datatype = 0;                 // the data type the reader gives the traces (word 1)
   int gatherword = 0;                   // the word whose field ends a gather when it changes; 0 none
   std::string history;                  // SEG-Y: the textual headers as lines, each ending in CR LF
+  // The reader's look-ahead: the header after the last one read, which told
+  // where its gather ends, kept for the next read (position -1: none).
+  int64_t aheadpos = -1;
+  std::array<unsigned char, 240> ahead{};
 };
 
 // One field of the standard trace header.

@@ -354,3 +354,23 @@ TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
 
 }  // namespace
 }  // namespace tarnell
+
+namespace tarnell {
+namespace {
+
+TEST(SegyFile, ANativeFileOpenedAfterASegyFileReadsAsNativeAgain) {
+  test::ViewerFixture f;
+  SegySpec s = spec(1, false, true, 1, 2);
+  s.traces = sixtraces(Gathers::cdp, 1);
+  f.openbytes(test::segybytes(s), "first.sgy");
+  ASSERT_EQ(f.v.buf.format.format, DataFormat::segy);
+  f.openbytes(test::gatherfile(2, 3, 1, 10, 2000), "second.dat");
+  EXPECT_TRUE(f.p.boxes.empty());
+  EXPECT_EQ(f.v.buf.format.format, DataFormat::native);
+  EXPECT_EQ(f.v.buf.format.dataoffset, 0);
+  EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 1001");
+  EXPECT_EQ(f.v.fileinfo.label2.find("SEG-Y"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnell
