@@ -92,6 +92,8 @@ std::string historypath(const std::string& histname, const std::string& datafile
   return folder.empty() ? name : (folder / name).string();
 }
 
+bool hashistory(const Viewer& v) { return !v.file.histname.empty() || !v.buf.format.history.empty(); }
+
 void closehistory(Viewer& v) {
   if (v.hist.histopen && v.hist.histfilenum != 0) rtclose(v, v.hist.histfilenum);
   v.hist.histfilenum = 0;
@@ -101,7 +103,7 @@ void closehistory(Viewer& v) {
 void opthist(Viewer& v) {
   HistoryState& h = v.hist;
   Picture& pic = v.picture1;
-  if (v.file.histname.empty() && v.buf.format.history.empty() && !v.batch.batchflag) {
+  if (!hashistory(v) && !v.batch.batchflag) {
     v.msgtext = "I'm Sorry there is no history file associated with this data set.";
     v.show(Buttons::OK, Icon::Information, "Tarnell-No History Available");
     return;

@@ -9,6 +9,9 @@ namespace tarnell {
 struct Viewer;
 
 void opthist(Viewer& v);
+// The data set has a history to page: a history file name, or the textual
+// headers of a SEG-Y file.
+bool hashistory(const Viewer& v);
 // Closes an open history file (a new data file was opened).
 void closehistory(Viewer& v);
 // The path the history name stands for: a backslash is a folder separator, and

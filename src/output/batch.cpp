@@ -59,7 +59,7 @@ void runbatch(Viewer& v) {
     // A batch prints the whole history from its first line, wherever View
     // History stopped before; a data set without a history prints none.
     if (b.batchflag) closehistory(v);
-    if (!(b.batchflag && v.file.histname.empty())) opthist(v);
+    if (!(b.batchflag && !hashistory(v))) opthist(v);
   }
   // A batch still running here could not print its history (the history file
   // would not open, the history print ended early) or was left by the plot:
