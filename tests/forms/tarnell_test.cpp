@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,41 @@ TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) 
   v.ui.opthistcaption = "View More History";
   v.hooks->commandsChanged();
   EXPECT_EQ(action("opthist")->text(), "View More History");
+}
+
+// While View History reads, the window keeps running (the pager yields), but
+// nothing that would open, draw or print under it can be chosen.
+TEST_F(MainWindowTest, CommandsThatWouldDisturbTheHistoryPagerWaitWhileItReads) {
+  w.load("/nonexistent");
+  std::string dir = test::tempfolder();
+  synth::Options o;
+  o.gathers = 1;
+  o.history = true;
+  ASSERT_TRUE(synth::write(o, dir + "/line.dat"));
+  FileDialogResult answer;
+  answer.path = dir + "/line.dat";
+  answer.currentdir = dir;
+  platform.opendialogs.push_back(answer);
+  action("fileopen")->trigger();
+  ASSERT_TRUE(action("opthist")->isEnabled());
+
+  const char* waiting[] = {"fileopen", "filesearch", "fileprint", "filebatch", "fileprintsetup", "file_info",
+                           "fileimage", "filesavebmp", "editselect", "opthist", "opticlip", "nexttrace"};
+  const char* free[] = {"fileexit", "helpcon", "helpcontents", "fileabout"};
+  auto* next = w.findChild<QPushButton*>("Command3");
+  std::vector<std::string> enabled;
+  platform.onYield = [&](int) {
+    for (const char* n : waiting)
+      if (action(n)->isEnabled()) enabled.push_back(n);
+    if (next->isEnabled()) enabled.push_back("Command3");
+    for (const char* n : free)
+      if (!action(n)->isEnabled()) enabled.push_back(std::string("not ") + n);
+  };
+  action("opthist")->trigger();
+  ASSERT_GT(platform.yields, 0);
+  EXPECT_EQ(enabled, std::vector<std::string>{});
+  for (const char* n : waiting) EXPECT_TRUE(action(n)->isEnabled()) << n;
+  EXPECT_TRUE(next->isEnabled());
 }
 
 TEST_F(MainWindowTest, AnOpenShowsItsFirstGatherInPicture1) {
