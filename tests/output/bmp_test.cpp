@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/lowfile.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -197,6 +198,29 @@ TEST_F(BmpTest, AWriteFailureIsShownWithTheNameAndTheReason) {
   EXPECT_EQ(platform.boxes[0].text, "The picture could not be saved as\r\n" + (dir / "gone" / "X.BMP").string() +
                                         "\r\nNo such file or directory");
   EXPECT_EQ(platform.boxes[0].title, "Tarnell BMP Save Error");
+}
+
+TEST_F(BmpTest, TheOpenDataFileIsNeitherOfferedNorReplaced) {
+  const fs::path data = dir / "LINE104.DAT";
+  std::ofstream(data, std::ios::binary) << "trace data";
+  v.file.datafilename = data.string();
+  v.file.datafile = lopen(data.string(), kOpenReadShared);
+  ASSERT_GT(v.file.datafile, 0);
+  // The dialog kept the open dialog's name: it offers a bitmap beside the data instead.
+  platform.keptfile = data.string();
+  FileDialogResult answer;
+  answer.path = data.string();  // and the user still picks the data file
+  platform.savedialogs.push_back(answer);
+  platform.answers = {Answer::OK};  // overwrite? OK
+  filesavebmp(v);
+  ASSERT_EQ(platform.savedialogspecs.size(), 1u);
+  EXPECT_EQ(platform.savedialogspecs[0].filename, (dir / "LINE104.bmp").string());
+  EXPECT_EQ(platform.savedialogspecs[0].initialdir, dir.string());
+  ASSERT_EQ(platform.boxes.size(), 2u);
+  EXPECT_EQ(platform.boxes[1].text,
+            "The picture could not be saved as\r\n" + data.string() + "\r\nThat is the data file that is open.");
+  EXPECT_EQ(slurp(data), "trace data");
+  lclose(v.file.datafile);
 }
 
 TEST_F(BmpTest, CopyFollowsTheGraphicsSaveSetting) {
