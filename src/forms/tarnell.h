@@ -95,6 +95,7 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdZoomIn();
   void cmdZoomOut();
   void cmdActualSize();
+  void cmdViewExport();
   // The screen scale in percent (the picture keeps its own pixels).
   void setZoom(int percent);
   QMenu* viewMenu() const { return view_; }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "forms/tarnell.h"
+#include "output/exportpic.h"
 #include "plot/fitgather.h"
 #include "plot/gathernav.h"
 #include "plot/zoom.h"
@@ -35,6 +36,8 @@ void MainWindow::buildViewMenu() {
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   keyed("viewzoomout", "Zoom &Out", &MainWindow::cmdZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   keyed("viewactualsize", "&Actual Size", &MainWindow::cmdActualSize, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  view_->addSeparator();
+  entry(view_, "viewexport", "&Export Picture...", &MainWindow::cmdViewExport);
 
   // The arrow keys scroll as the bars' arrows do.
   struct Arrow {
@@ -78,6 +81,7 @@ void MainWindow::cmdViewFit() { fitgather(v_); }
 void MainWindow::cmdZoomIn() { setZoom(zoomin(v_.view.zoom)); }
 void MainWindow::cmdZoomOut() { setZoom(zoomout(v_.view.zoom)); }
 void MainWindow::cmdActualSize() { setZoom(kActualSize); }
+void MainWindow::cmdViewExport() { viewexport(v_); }
 
 void MainWindow::setZoom(int percent) {
   if (percent == v_.view.zoom) return;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "library/filecalls.h"
@@ -91,8 +92,13 @@ bool noroom(int err) { return err == EACCES || err == EPERM || err == ENOSPC || 
 // Whether an O_TMPFILE open failed because the file system has no unnamed files.
 bool nounnamed(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
-// The permission bits of a newly made file.
+// The permission bits of a newly made file. The umask is read from the
+// process's status where it is told, since setting it to read it would hold
+// a wrong mask for a moment for every thread.
 int newfileperm() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, 6, "Umask:") == 0) return static_cast<int>(0666 & ~std::strtol(line.c_str() + 6, nullptr, 8));
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return static_cast<int>(0666 & ~mask);

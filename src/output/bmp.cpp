@@ -74,9 +74,6 @@ std::string bmpsavename(const std::string& chosen) {
   return name;
 }
 
-namespace {
-
-// Whether name ends in the extension of a data file the viewer reads.
 bool isdataname(const std::string& name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
@@ -87,21 +84,34 @@ bool isdataname(const std::string& name) {
   return false;
 }
 
-// The path with its last extension replaced by ".bmp".
-std::string asbmp(const std::string& path) {
+std::string withextension(const std::string& path, const std::string& ext) {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   const bool hasext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasext ? path.substr(0, dot) : path) + ".bmp";
+  return (hasext ? path.substr(0, dot) : path) + ext;
 }
 
-}  // namespace
+std::string askoutputname(Viewer& v, FileDialogSpec request, const std::string& offered) {
+  if (!offered.empty()) {
+    const size_t slash = offered.rfind('/');
+    request.filename = offered;
+    if (slash != std::string::npos) request.initialdir = offered.substr(0, slash == 0 ? 1 : slash);
+  }
+  FileDialogResult r = v.platform.saveFileDialog(request);
+  if (r.cancelled) return {};
+  if (r.error != 0) {
+    v.msgtext = "Unexpected error" + crlf + r.errortext;
+    v.show(Buttons::OK, Icon::None, "Tarnell ERROR");
+    return {};
+  }
+  return r.path;
+}
 
 std::string bmpofferedname(const std::string& kept, const std::string& datafilename, bool dataopen) {
   if (kept.empty()) return {};
   const bool isdata = dataopen && !datafilename.empty() && (kept == datafilename || samefile(kept, datafilename));
   if (!isdata && !isdataname(kept)) return {};
-  return asbmp(dataopen && !datafilename.empty() ? datafilename : kept);
+  return withextension(dataopen && !datafilename.empty() ? datafilename : kept, ".bmp");
 }
 
 void filesavebmp(Viewer& v) {
@@ -115,21 +125,10 @@ void filesavebmp(Viewer& v) {
   request.filterindex = 1;
   request.title = "Tarnell BMP File SAVE";
   request.defaultext = "bmp";
-  const std::string offered = bmpofferedname(v.platform.keptFileName(), v.file.datafilename, v.file.datafile > 0);
-  if (!offered.empty()) {
-    const size_t slash = offered.rfind('/');
-    request.filename = offered;
-    if (slash != std::string::npos) request.initialdir = offered.substr(0, slash == 0 ? 1 : slash);
-  }
-  FileDialogResult r = v.platform.saveFileDialog(request);
-  if (r.cancelled) return;
-  if (r.error != 0) {
-    v.msgtext = "Unexpected error" + crlf + r.errortext;
-    v.show(Buttons::OK, Icon::None, "Tarnell ERROR");
-    return;
-  }
-  if (r.path.empty()) return;
-  std::string name = bmpsavename(r.path);
+  const std::string chosen =
+      askoutputname(v, request, bmpofferedname(v.platform.keptFileName(), v.file.datafilename, v.file.datafile > 0));
+  if (chosen.empty()) return;
+  std::string name = bmpsavename(chosen);
   if (name.empty()) return;
   int16_t mode = 1;
   if (filecheck(v, name, mode) == 0) return;

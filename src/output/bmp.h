@@ -6,6 +6,7 @@
 namespace tarnell {
 
 struct Viewer;
+struct FileDialogSpec;
 class Picture;
 
 // Writes the picture as a 24-bit BMP, replacing path only when the file is
@@ -14,6 +15,15 @@ bool writebmp(const Picture& picture, const std::string& path, std::string* reas
 // The name Save BMP writes for the dialog's answer: blanks trimmed, the file's
 // own name in upper case (the folders keep their case: they name real folders).
 std::string bmpsavename(const std::string& chosen);
+// Whether name ends in the extension of a data file the viewer reads
+// (.dat, .raw, .sgy, .segy, .su in any letter case).
+bool isdataname(const std::string& name);
+// The path with its last extension (if any) replaced by ext (".bmp").
+std::string withextension(const std::string& path, const std::string& ext);
+// Asks for the file to write with the save dialog, offering that file (its
+// folder and name; "" = what the dialog kept); the path, or "" when the user
+// cancelled or the dialog failed (which is shown).
+std::string askoutputname(Viewer& v, FileDialogSpec request, const std::string& offered);
 // The file Save BMP's dialog offers instead of the one it kept, or "" to keep
 // that: never the open data file nor a name with a data file's extension, but
 // the data file's base name with ".bmp" in its folder.

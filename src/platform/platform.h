@@ -149,6 +149,9 @@ struct ProgramEnded {
   int code = 0;
 };
 
+// The encodings a picture can be exported in.
+enum class PictureFormat { Png, Pdf };
+
 // The platform as the core sees it.
 class Platform {
  public:
@@ -189,6 +192,10 @@ class Platform {
   virtual void beep() = 0;
   // Puts the picture on the clipboard as a bitmap; false when that failed.
   virtual bool setClipboardImage(const Picture& picture) = 0;
+  // The picture as the bytes of a PNG file, or of a one-page PDF whose page is
+  // the picture at dpix x dpiy pixels per inch (true scale); empty when it
+  // could not be encoded.
+  virtual std::string encodePicture(const Picture&, PictureFormat, double /*dpix*/, double /*dpiy*/) { return {}; }
   // Opens the help manual at its contents; false when it could not be shown.
   virtual bool showHelp(const std::string& helpfile) = 0;
   // Ends the program at once; no further handlers run.

@@ -4,18 +4,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <regex>
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "library/picture.h"
+#include "platform/qt/encode.h"
 #include "platform/qt/qtprinter.h"
 #include "support/scripted_platform.h"
 
@@ -282,4 +285,33 @@ TEST_F(PdfPrinterFixture, TheFileNameIsAskedWithTheUsualPointerAndAsksBeforeRepl
   QFile old(dir.filePath("old.pdf"));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("older document"));
+}
+
+TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
+  test::ScriptedPlatform p;
+  Picture picture{p.textEngine(), &p};
+  picture.setWidth(600);
+  picture.setHeight(150);
+  picture.clear();
+  for (int x = 0; x < 600; ++x) picture.bits()[75 * picture.stride() + x] = 0xFF000000u | static_cast<uint32_t>(x % 256);
+
+  const std::string png = qt::encodePicture(picture, PictureFormat::Png, 300, 300);
+  QImage image = QImage::fromData(QByteArray(png.data(), static_cast<qsizetype>(png.size())), "PNG");
+  ASSERT_FALSE(image.isNull());
+  ASSERT_EQ(image.size(), QSize(600, 150));
+  int wrong = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 600; ++x)
+      if ((image.pixel(x, y) | 0xFF000000u) != picture.pixel(x, y)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(image.dotsPerMeterX(), 11811);  // 300 per inch
+
+  // 600 x 150 pixels at 300 x 150 per inch: a page of 2 x 1 inches (144 x 72 points).
+  const std::string pdf = qt::encodePicture(picture, PictureFormat::Pdf, 300, 150);
+  ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+  EXPECT_DOUBLE_EQ(std::stod(box[1]), 144);
+  EXPECT_DOUBLE_EQ(std::stod(box[2]), 72);
+  EXPECT_TRUE(qt::encodePicture(picture, PictureFormat::Pdf, 0, 150).empty());
 }

@@ -36,12 +36,7 @@ using test::FaultyFileCalls;
 using test::tempfolder;
 using test::writetempfile;
 
-std::string readall(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readall(const std::string& path) { return test::readbytes(path); }
 
 std::vector<std::string> filesin(const std::string& folder) {
   std::vector<std::string> names;

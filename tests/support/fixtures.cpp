@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -75,6 +76,11 @@ std::string tempfolder() {
   std::lock_guard g(list.lock);
   list.folders.push_back(folder);
   return folder;
+}
+
+std::string readbytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string writetempfile(const std::string& bytes, const std::string& name) {

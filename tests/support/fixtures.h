@@ -44,6 +44,9 @@ std::string writetempfile(const std::string& bytes, const std::string& name = "f
 // A fresh, empty temporary folder (removed when the test program ends).
 std::string tempfolder();
 
+// The bytes of the file at path ("" when it cannot be read).
+std::string readbytes(const std::string& path);
+
 }  // namespace tarnell::test
 
 // SEG-Y and SU files, byte by byte.

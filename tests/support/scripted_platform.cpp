@@ -143,6 +143,13 @@ FileDialogResult ScriptedPlatform::openFileDialog(const FileDialogSpec& request)
   return r;
 }
 
+std::string ScriptedPlatform::encodePicture(const Picture& picture, PictureFormat format, double dpix, double dpiy) {
+  if (encodefails) return {};
+  std::string size = std::to_string(picture.width()) + "x" + std::to_string(picture.height());
+  if (format == PictureFormat::Png) return "PNG " + size;
+  return "PDF " + size + " at " + std::to_string(static_cast<int>(dpix)) + "x" + std::to_string(static_cast<int>(dpiy));
+}
+
 FileDialogResult ScriptedPlatform::saveFileDialog(const FileDialogSpec& request) {
   savedialogspecs.push_back(request);
   if (savedialogs.empty()) return FileDialogResult{true};

@@ -136,6 +136,9 @@ class ScriptedPlatform : public Platform {
   void yield() override;
   void setBusy(bool b) override { busy = b; }
   void beep() override { ++beeps; }
+  // "PNG WxH" or "PDF WxH at DPIXxDPIY"; empty (as a failure) when encodefails.
+  std::string encodePicture(const Picture& picture, PictureFormat format, double dpix, double dpiy) override;
+  bool encodefails = false;
   bool setClipboardImage(const Picture&) override {
     ++clipboardimages;
     return true;

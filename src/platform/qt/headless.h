@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/qt/encode.h"
 #include "platform/qt/qtprinter.h"
 #include "platform/qt/textengine.h"
 
@@ -51,6 +52,9 @@ class HeadlessPlatform : public Platform {
   void setBusy(bool) override {}
   void beep() override {}
   bool setClipboardImage(const Picture&) override { return false; }
+  std::string encodePicture(const Picture& picture, PictureFormat format, double dpix, double dpiy) override {
+    return qt::encodePicture(picture, format, dpix, dpiy);
+  }
   bool showHelp(const std::string&) override { return false; }
   [[noreturn]] void endProgram(int code) override;
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/qt/encode.h"
 #include "platform/qt/qtprinter.h"
 #include "platform/qt/textengine.h"
 
@@ -84,6 +85,9 @@ class QtPlatform : public Platform {
   void setBusy(bool busy) override;
   void beep() override;
   bool setClipboardImage(const Picture& picture) override;
+  std::string encodePicture(const Picture& picture, PictureFormat format, double dpix, double dpiy) override {
+    return qt::encodePicture(picture, format, dpix, dpiy);
+  }
   bool showHelp(const std::string& helpfile) override;
   [[noreturn]] void endProgram(int code) override;
 
