@@ -14,6 +14,10 @@ mkdir -p "$demo"
 ./build/tarnell-synth --type velscan -o "$demo/velscan.dat" >/dev/null
 ./build/tarnell-synth --type special -o "$demo/special.dat" >/dev/null
 ./build/tarnell-synth --type cdp --int16 -o "$demo/cdp16.dat" >/dev/null
+# The same kind of data as the exchange formats: SEG-Y rev 1 (IBM float, EBCDIC
+# textual header: View History shows it) and a little-endian SU file.
+./build/tarnell-synth --format segy --type cdp --key-offset 120000 -o "$demo/cdp.sgy" >/dev/null
+./build/tarnell-synth --format su --type raw --gathers 4 --traces 60 --little-endian -o "$demo/raw.su" >/dev/null
 echo "Demo data written to $demo"
 
 # A first start in the demo folder gets a settings file with a roomy window and

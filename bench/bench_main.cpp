@@ -133,12 +133,32 @@ int64_t blockbytes(const unsigned char* header) {
   return b < 2 ? 0 : b;
 }
 
+// Copies from to to in 4 MiB writes, as the generator writes a native file.
+bool copyLarge(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  std::vector<char> buf(4 << 20);
+  while (in && out) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    out.write(buf.data(), in.gcount());
+  }
+  out.close();
+  return in.eof() && !out.fail();
+}
+
 bool writeSynth(const tarnell::synth::Options& o, const std::string& path) {
   std::string why;
-  if (!tarnell::synth::write(o, path, &why)) {
+  // libsegyio writes a SEG-Y file a trace at a time, which leaves it in the
+  // page cache in small pieces that cost a search several times more to map;
+  // a copy in large writes puts it there as a native file is.
+  const bool copy = o.file != tarnell::synth::FileFormat::Native;
+  const std::string first = copy ? path + ".written" : path;
+  if (!tarnell::synth::write(o, first, &why) || (copy && !copyLarge(first, path))) {
     std::fprintf(stderr, "tarnell-bench: cannot write %s: %s\n", path.c_str(), why.c_str());
+    ::unlink(first.c_str());
     return false;
   }
+  if (copy) ::unlink(first.c_str());
   return true;
 }
 
