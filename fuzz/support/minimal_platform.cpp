@@ -4,11 +4,11 @@
 
 namespace tarnell::harness {
 
-int FixedMetricsText::textWidth(const FontSpec&, const std::string& text) {
+int FixedMetricsText::textWidth(const FontSpec&, double, const std::string& text) {
   return 6 * static_cast<int>(text.size());
 }
 
-int FixedMetricsText::textHeight(const FontSpec&, const std::string& text) {
+int FixedMetricsText::textHeight(const FontSpec&, double, const std::string& text) {
   return 13 * (1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')));
 }
 

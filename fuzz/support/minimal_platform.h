@@ -16,9 +16,9 @@ namespace tarnell::harness {
 // Every character 6 pixels wide, every line 13 pixels high; draws nothing.
 class FixedMetricsText : public TextEngine {
  public:
-  int textWidth(const FontSpec&, const std::string& text) override;
-  int textHeight(const FontSpec&, const std::string& text) override;
-  void drawText(DeviceContext&, const FontSpec&, int, int, const std::string&, uint32_t) override {}
+  int textWidth(const FontSpec&, double, const std::string& text) override;
+  int textHeight(const FontSpec&, double, const std::string& text) override;
+  void drawText(DeviceContext&, const FontSpec&, double, int, int, const std::string&, uint32_t) override {}
 };
 
 // A printer that takes every call and keeps nothing.

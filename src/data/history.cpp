@@ -8,6 +8,7 @@
 #include "data/fileapi.h"
 #include "output/print.h"
 #include "output/printdialog.h"
+#include "plot/annotate.h"
 #include "plot/next.h"
 #include "settings/numtext.h"
 #include "viewer.h"
@@ -69,6 +70,7 @@ bool openhistory(Viewer& v) {
 
 void pagestart(Viewer& v) {
   v.picture1.clear();
+  referencetext(v);
   v.hist.x = 1;
   v.hist.y = 1;
   v.hist.longest = 0;

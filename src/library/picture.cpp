@@ -96,12 +96,12 @@ void Picture::line(double x1, double y1, double x2, double y2) {
 void Picture::drawText(int x, int y, const std::string& text) {
   DeviceContext& d = dc();
   MoveToEx(&d, x, y);
-  text_.drawText(d, font_, x, y, text, forergb_);
+  text_.drawText(d, font_, textppi_, x, y, text, forergb_);
   ++generation_;
 }
 
-int Picture::textWidth(const std::string& text) const { return text_.textWidth(font_, text); }
-int Picture::textHeight(const std::string& text) const { return text_.textHeight(font_, text); }
+int Picture::textWidth(const std::string& text) const { return text_.textWidth(font_, textppi_, text); }
+int Picture::textHeight(const std::string& text) const { return text_.textHeight(font_, textppi_, text); }
 
 uint32_t Picture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return backrgb_;

@@ -53,6 +53,9 @@ class Picture {
 
   const FontSpec& font() const { return font_; }
   void setFont(const FontSpec& f) { font_ = f; }
+  // Pixels per inch the text is drawn at (0: the text engine's own, the screen's).
+  double textResolution() const { return textppi_; }
+  void setTextResolution(double ppi) { textppi_ = ppi > 0 ? ppi : 0; }
 
   // Persistent-image mode (the picture keeps what was drawn: Graphics Save).
   bool persistent() const { return persistent_; }
@@ -81,6 +84,7 @@ class Picture {
   uint32_t forergb_ = 0xFF000000u;
   uint32_t backrgb_ = 0xFFFFFFFFu;
   FontSpec font_;
+  double textppi_ = 0;
   bool persistent_ = true;
   unsigned long long generation_ = 0;
 };

@@ -98,16 +98,18 @@ struct FontDialogResult {
   int32_t color = 0;  // 0x00BBGGRR
 };
 
-// Text on a picture: measuring and drawing in the picture's current font.
+// Text on a picture: measuring and drawing in the picture's current font at
+// a resolution of ppi pixels per inch (a point of the font is ppi / 72
+// pixels); ppi 0 is the engine's own resolution, the screen's.
 // The Qt engine draws with QPainter into the picture's own raster; the test
 // double uses fixed metrics so geometry tests are exact.
 class TextEngine {
  public:
   virtual ~TextEngine() = default;
-  virtual int textWidth(const FontSpec& font, const std::string& text) = 0;
-  virtual int textHeight(const FontSpec& font, const std::string& text) = 0;
+  virtual int textWidth(const FontSpec& font, double ppi, const std::string& text) = 0;
+  virtual int textHeight(const FontSpec& font, double ppi, const std::string& text) = 0;
   // Draws text with its top-left corner at (x, y) in colour rgb (0xAARRGGBB).
-  virtual void drawText(DeviceContext& dc, const FontSpec& font, int x, int y,
+  virtual void drawText(DeviceContext& dc, const FontSpec& font, double ppi, int x, int y,
                         const std::string& text, uint32_t rgb) = 0;
 };
 

@@ -66,6 +66,8 @@ class TimeColumn {
 
 }  // namespace
 
+void referencetext(Viewer& v) { v.picture1.setTextResolution(v.settings.outdevice == 1 ? v.settings.dpi : 0); }
+
 void plotcaption(Viewer& v) {
   v.ui.caption = "TARNELL - " + v.file.datafilename;
   if (v.hooks) v.hooks->captionChanged();

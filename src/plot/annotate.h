@@ -16,6 +16,10 @@ class PlotRun;
 // always-zero element 0.
 int64_t headerword(const Viewer& v, int idx);
 
+// Picture1's text at the reference device's resolution: with the printer as
+// reference a point of the font is the printer's dpi / 72 pixels, so the
+// printed page shows the font at its size; with the screen, the screen's own.
+void referencetext(Viewer& v);
 // The main window caption "TARNELL - " and the data file's path.
 void plotcaption(Viewer& v);
 // Timing lines across the picture with their times at the left (before the traces).

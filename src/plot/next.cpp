@@ -365,6 +365,7 @@ bool page(PlotRun& run) {
   v.picture1.setBackColor(s.backcolor);
   v.picture1.clear();
   v.picture1.setPersistent(s.graphicssave != 0);
+  referencetext(v);
 
   p.labelevery = 5;
   if (s.tracespacing < 5) p.labelevery = 10;

@@ -158,6 +158,32 @@ TEST_F(PlotTest, TimesOnBothSidesAddTheFirstSampleTimeOfThePicturesFirstTrace) {
   }
 }
 
+TEST_F(PlotTest, TextIsMeasuredAndDrawnAtTheReferenceDevicesResolution) {
+  // The printer's 600 pixels per inch make the fixed metrics 6.25 times the
+  // screen's: a character 38 pixels wide, a line 81 high; the label width
+  // and the header band follow the measured text.
+  struct Case {
+    int16_t outdevice;
+    float dpi;
+    double ppi;
+    int16_t labelwidth, headerheight;
+  };
+  const Case cases[] = {{0, 100, 0, kLabelWidth, kHeaderHeight}, {1, 600, 600, 5 * 38, 2 * 81 + 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outdevice);
+    open(cdpgathers(1, 2, 20));
+    v.settings.outdevice = c.outdevice;
+    v.settings.dpi = c.dpi;
+    platform.text.draws.clear();
+    next(v);
+    EXPECT_EQ(v.plot.labelwidth, c.labelwidth);
+    EXPECT_EQ(v.plot.headerheight, c.headerheight);
+    ASSERT_FALSE(platform.text.draws.empty());
+    for (const auto& d : platform.text.draws) EXPECT_EQ(d.ppi, c.ppi) << d.text;
+    lclose(v.file.datafile);
+  }
+}
+
 TEST_F(PlotTest, TraceNumbersFollowTheLabelIntervalOfTheSpacing) {
   struct Case {
     float spacing;

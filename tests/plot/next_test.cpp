@@ -354,8 +354,8 @@ TEST_F(PlotTest, BatchPrintingSkipsTracesOutsideTheRangeAndEndsTheDocumentAtTheE
 // Whether a page shows trace k of the strip below whole: its fill at data row
 // 2k - 1 as one run of ink from its zero line x to x + 0.9 spacing, with the
 // whole spacing right of x inside the page (a run from the left edge may be cut).
-bool wholeon(const MemoryPrinter::Page& page, int k, float spacing) {
-  const int y = kHeaderHeight + 2 * k - 1;
+bool wholeon(const MemoryPrinter::Page& page, int k, float spacing, int headerheight) {
+  const int y = headerheight + 2 * k - 1;
   const int need = static_cast<int>(std::lround(0.9 * spacing)) + 1;
   for (int x = 0; x < page.width; ++x) {
     int run = 0;
@@ -407,7 +407,7 @@ TEST_F(PlotTest, ABatchStripShowsEveryTraceWholeOnSomePageAndNeverRepeatsAPage) 
     EXPECT_EQ(pages.size(), c.pages);
     for (int k = 1; k <= 33; ++k) {
       bool whole = false;
-      for (const auto& page : pages) whole = whole || wholeon(page, k, c.spacing);
+      for (const auto& page : pages) whole = whole || wholeon(page, k, c.spacing, v.plot.headerheight);
       EXPECT_TRUE(whole) << "trace " << k;
     }
     for (size_t i = 1; i < pages.size(); ++i) EXPECT_NE(pages[i].pixels, pages[i - 1].pixels) << "page " << i + 1;

@@ -1,21 +1,26 @@
 #include "scripted_platform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarnell::test {
 
-int FixedTextEngine::textWidth(const FontSpec&, const std::string& text) {
-  return kCharWidth * static_cast<int>(text.size());
+int FixedTextEngine::scaled(int pixels, double ppi) {
+  return ppi > 0 ? static_cast<int>(std::lround(pixels * ppi / 96.0)) : pixels;
 }
 
-int FixedTextEngine::textHeight(const FontSpec&, const std::string& text) {
+int FixedTextEngine::textWidth(const FontSpec&, double ppi, const std::string& text) {
+  return scaled(kCharWidth, ppi) * static_cast<int>(text.size());
+}
+
+int FixedTextEngine::textHeight(const FontSpec&, double ppi, const std::string& text) {
   int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  return kLineHeight * lines;
+  return scaled(kLineHeight, ppi) * lines;
 }
 
-void FixedTextEngine::drawText(DeviceContext&, const FontSpec&, int x, int y, const std::string& text,
+void FixedTextEngine::drawText(DeviceContext&, const FontSpec&, double ppi, int x, int y, const std::string& text,
                                uint32_t rgb) {
-  draws.push_back({x, y, text, rgb});
+  draws.push_back({x, y, text, rgb, ppi});
 }
 
 bool MemoryPrinter::getProperty(PrinterProperty p, int16_t& value) {

@@ -15,8 +15,9 @@
 
 namespace tarnell::test {
 
-// Text metrics: every character 6 pixels wide, every line 13 pixels high.
-// Text is not rasterised; each draw is recorded instead.
+// Text metrics: at the engine's own 96 pixels per inch every character 6
+// pixels wide, every line 13 pixels high; at another resolution both scaled
+// to it and rounded. Text is not rasterised; each draw is recorded instead.
 class FixedTextEngine : public TextEngine {
  public:
   static constexpr int kCharWidth = 6;
@@ -25,10 +26,13 @@ class FixedTextEngine : public TextEngine {
     int x, y;
     std::string text;
     uint32_t rgb;
+    double ppi = 0;
   };
-  int textWidth(const FontSpec&, const std::string& text) override;
-  int textHeight(const FontSpec&, const std::string& text) override;
-  void drawText(DeviceContext& dc, const FontSpec& font, int x, int y, const std::string& text,
+  // A length of the engine's own resolution at ppi pixels per inch.
+  static int scaled(int pixels, double ppi);
+  int textWidth(const FontSpec&, double ppi, const std::string& text) override;
+  int textHeight(const FontSpec&, double ppi, const std::string& text) override;
+  void drawText(DeviceContext& dc, const FontSpec& font, double ppi, int x, int y, const std::string& text,
                 uint32_t rgb) override;
   std::vector<Draw> draws;
 };

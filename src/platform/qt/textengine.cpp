@@ -30,11 +30,13 @@ std::vector<QString> splitlines(const std::string& text) {
   return lines;
 }
 
-std::string fontkey(const FontSpec& f) {
+std::string fontkey(const FontSpec& f, double ppi) {
   std::string k = f.name;
   k += '\x01';
-  // The size's own bytes: exact, and no number formatting on every text drawn.
+  // The size's and resolution's own bytes: exact, and no number formatting
+  // on every text drawn.
   k.append(reinterpret_cast<const char*>(&f.size), sizeof f.size);
+  k.append(reinterpret_cast<const char*>(&ppi), sizeof ppi);
   k += f.bold ? 'b' : '-';
   k += f.italic ? 'i' : '-';
   k += f.underline ? 'u' : '-';
@@ -96,27 +98,30 @@ QFont QtTextEngine::qfont(const FontSpec& request, double dpi) {
   return f;
 }
 
-QtTextEngine::Font& QtTextEngine::font(const FontSpec& request) {
-  std::string key = fontkey(request);
+QtTextEngine::Font& QtTextEngine::font(const FontSpec& request, double ppi, std::string& key) {
+  if (!(ppi > 0)) ppi = dpi_;
+  key = fontkey(request, ppi);
   auto it = fonts_.find(key);
-  if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(qfont(request, dpi_))).first;
+  if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(qfont(request, ppi))).first;
   return *it->second;
 }
 
-int QtTextEngine::textWidth(const FontSpec& request, const std::string& text) {
-  Font& f = font(request);
+int QtTextEngine::textWidth(const FontSpec& request, double ppi, const std::string& text) {
+  std::string key;
+  Font& f = font(request, ppi, key);
   int w = 0;
   for (const QString& line : splitlines(text)) w = std::max(w, f.metrics.horizontalAdvance(line));
   return w;
 }
 
-int QtTextEngine::textHeight(const FontSpec& request, const std::string& text) {
-  Font& f = font(request);
+int QtTextEngine::textHeight(const FontSpec& request, double ppi, const std::string& text) {
+  std::string key;
+  Font& f = font(request, ppi, key);
   return f.metrics.lineSpacing() * static_cast<int>(splitlines(text).size());
 }
 
-const QtTextEngine::Rendered& QtTextEngine::rendered(const FontSpec&, Font& f, const std::string& key,
-                                                     const QString& line, uint32_t rgb) {
+const QtTextEngine::Rendered& QtTextEngine::rendered(Font& f, const std::string& key, const QString& line,
+                                                     uint32_t rgb) {
   auto it = texts_.find(key);
   if (it != texts_.end()) return it->second;
   if (texts_.size() >= kMaxCachedTexts) texts_.clear();
@@ -143,18 +148,18 @@ const QtTextEngine::Rendered& QtTextEngine::rendered(const FontSpec&, Font& f, c
   return texts_.emplace(key, std::move(r)).first->second;
 }
 
-void QtTextEngine::drawText(DeviceContext& dc, const FontSpec& request, int x, int y, const std::string& text,
-                            uint32_t rgb) {
+void QtTextEngine::drawText(DeviceContext& dc, const FontSpec& request, double ppi, int x, int y,
+                            const std::string& text, uint32_t rgb) {
   if (!dc.bits || dc.width <= 0 || dc.height <= 0) return;
-  Font& f = font(request);
-  std::string base = fontkey(request);
+  std::string base;
+  Font& f = font(request, ppi, base);
   base += '\x02';
   base += std::to_string(rgb);
   base += '\x02';
   int liney = y;
   for (const QString& line : splitlines(text)) {
     if (!line.isEmpty()) {
-      const Rendered& r = rendered(request, f, base + line.toLatin1().toStdString(), line, rgb);
+      const Rendered& r = rendered(f, base + line.toLatin1().toStdString(), line, rgb);
       int x0 = x + r.dx, y0 = liney + r.dy;
       int w = r.image.width(), h = r.image.height();
       int sx0 = std::max(0, -x0), sy0 = std::max(0, -y0);

@@ -35,9 +35,9 @@ class QtTextEngine : public TextEngine {
   // Changes the pixels per inch (and forgets the caches).
   void setDpi(double dpi);
 
-  int textWidth(const FontSpec& font, const std::string& text) override;
-  int textHeight(const FontSpec& font, const std::string& text) override;
-  void drawText(DeviceContext& dc, const FontSpec& font, int x, int y, const std::string& text,
+  int textWidth(const FontSpec& font, double ppi, const std::string& text) override;
+  int textHeight(const FontSpec& font, double ppi, const std::string& text) override;
+  void drawText(DeviceContext& dc, const FontSpec& font, double ppi, int x, int y, const std::string& text,
                 uint32_t rgb) override;
 
   // The QFont the engine uses for a FontSpec at the given pixels per inch.
@@ -61,9 +61,9 @@ class QtTextEngine : public TextEngine {
     int dx = 0, dy = 0;
   };
 
-  Font& font(const FontSpec& request);
-  const Rendered& rendered(const FontSpec& request, Font& f, const std::string& key, const QString& line,
-                           uint32_t rgb);
+  // The font of a request at ppi pixels per inch (0: the engine's own), and its cache key.
+  Font& font(const FontSpec& request, double ppi, std::string& key);
+  const Rendered& rendered(Font& f, const std::string& key, const QString& line, uint32_t rgb);
 
   double dpi_;
   std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
