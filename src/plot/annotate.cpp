@@ -1,5 +1,7 @@
 #include "plot/annotate.h"
 
+#include <vector>
+
 #include "plot/next.h"
 #include "plot/ploterror.h"
 #include "settings/numtext.h"
@@ -50,18 +52,29 @@ bool rowtime(PlotRun& run, float t, int16_t& time) {
 class TimeColumn {
  public:
   explicit TimeColumn(Viewer& v) : v_(v) {}
-  // Writes the time text at (x, y) unless it would overlap the last label.
-  void write(const std::string& text, int x, int y) {
+  // The time text at (x, y) unless it would overlap the last label: written
+  // at once, or kept for flush() where later lines would cut through it.
+  void write(const std::string& text, int x, int y, bool keep = false) {
     if (written_ && y < bottom_) return;
-    label(v_, text, x, y);
+    if (keep) kept_.push_back({text, x, y});
+    else label(v_, text, x, y);
     written_ = true;
     bottom_ = y + v_.picture1.textHeight(text);
   }
+  void flush() {
+    for (const Kept& k : kept_) label(v_, k.text, k.x, k.y);
+    kept_.clear();
+  }
 
  private:
+  struct Kept {
+    std::string text;
+    int x, y;
+  };
   Viewer& v_;
   bool written_ = false;
   int bottom_ = 0;  // the first row below the last label written
+  std::vector<Kept> kept_;
 };
 
 }  // namespace
@@ -122,12 +135,15 @@ void timinglinesend(PlotRun& run) {
       // Right of a picture wider than 16 bits can say, no label at all rather
       // than one at a stale place (over the times at the left).
       const bool xok = run.r16(half + static_cast<double>(p.tracex), x);
-      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) right.write(plaintext(time), x, y);
+      // Kept until every line is erased: a time taller than the lines' spacing
+      // (the printer's resolution) would be cut by the erasing of those below it.
+      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) right.write(plaintext(time), x, y, true);
     }
     float next = t + step;
     if (next == t) break;
     t = next;
   }
+  right.flush();
   v.picture1.setForeColor(v.settings.forecolor);
 }
 
