@@ -12,8 +12,10 @@
 #include "library/picture.h"
 #include "output/outputstate.h"
 #include "platform/platform.h"
+#include "plot/display.h"
 #include "plot/gathernav.h"
 #include "plot/plotstate.h"
+#include "plot/traceheaders.h"
 #include "plot/uistate.h"
 #include "settings/displaysettings.h"
 #include "settings/viewsettings.h"
@@ -39,6 +41,8 @@ struct Viewer {
   FileInfoTexts fileinfo;
   HistoryState hist;
   PlotState plot;
+  TraceHeadersState headers;     // the Trace Headers window
+  DisplayChoice display;         // wiggle, area or density, and the colour map
   UiState ui;
   BatchState batch;
   PrinterStateRecord printerstate{};

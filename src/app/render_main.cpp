@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -32,9 +33,11 @@
 #include "output/print.h"
 #include "output/printdialog.h"
 #include "platform/qt/headless.h"
+#include "plot/display.h"
 #include "plot/fitgather.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
+#include "plot/traceheaders.h"
 #include "settings/settings.h"
 #include "viewer.h"
 
@@ -61,6 +64,12 @@ constexpr const char* kUsage =
     "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
     "                      k-th with -k before the extension (.png or .bmp)\n"
     "  --save-ini FILE     at the end, write the settings file as Exit does\n"
+    "  --display KIND      plot as wiggles, variable area or variable density\n"
+    "                      (default: as the settings say)\n"
+    "  --colormap MAP      the variable-density colours: grey (white negative, black\n"
+    "                      positive; the default) or bwr (blue, white, red)\n"
+    "  --headers CSV       write the Trace Headers table after every plot, named as\n"
+    "                      --out names its pictures\n"
     "  --print PDF         after the last plot, File > Print once, to the built-in\n"
     "                      printer \"Print to PDF\" writing the file PDF\n"
     "  --batch-print PDF   after the first plot (not printed), File > Batch Print of the\n"
@@ -91,6 +100,9 @@ struct Options {
   std::string out;
   std::string saveini;
   std::string datafile;
+  std::optional<tarnell::DisplayKind> display;
+  tarnell::ColorMap colormap = tarnell::ColorMap::Grey;
+  std::string headers;
   // Printing.
   std::string printpdf;  // --print
   std::string batchpdf;  // --batch-print
@@ -154,6 +166,17 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       if (e != ".png" && e != ".bmp") return "--out needs a .png or .bmp file name";
     } else if (a == "--save-ini") {
       if (!value(o.saveini) || o.saveini.empty()) return "--save-ini needs a file";
+    } else if (a == "--display") {
+      if (!value(val)) return "--display needs wiggle, area or density";
+      if (val == "wiggle") o.display = DisplayKind::Wiggle;
+      else if (val == "area") o.display = DisplayKind::VariableArea;
+      else if (val == "density") o.display = DisplayKind::Density;
+      else return "--display needs wiggle, area or density";
+    } else if (a == "--colormap") {
+      if (!value(val) || (val != "grey" && val != "bwr")) return "--colormap needs grey or bwr";
+      o.colormap = val == "bwr" ? ColorMap::BlueWhiteRed : ColorMap::Grey;
+    } else if (a == "--headers") {
+      if (!value(o.headers) || o.headers.empty()) return "--headers needs a CSV file";
     } else if (a == "--print") {
       if (!value(o.printpdf) || o.printpdf.empty()) return "--print needs a PDF file";
     } else if (a == "--batch-print") {
@@ -237,6 +260,7 @@ class Renderer {
     std::printf("[picture] %dx%d\n", v_.picture1.width(), v_.picture1.height());
     std::fflush(stdout);
     ++plots_;
+    if (!o_.headers.empty() && !writeheaders(outname(o_.headers, plots_))) return false;
     if (o_.out.empty()) return true;
     std::string path = outname(o_.out, plots_);
     const Picture& pic = v_.picture1;
@@ -282,6 +306,15 @@ class Renderer {
   }
 
  private:
+  // The Trace Headers table of the plot on display as CSV.
+  bool writeheaders(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << headerscsv(v_);
+    if (out.flush()) return true;
+    std::fprintf(stderr, "tarnell-render: cannot write %s\n", path.c_str());
+    return false;
+  }
+
   // One "[info] " line per piece of the label between its line breaks; a
   // trailing line break starts no further line.
   static void infolines(const std::string& text) {
@@ -390,6 +423,9 @@ int run(const Options& o) {
 
   Renderer r(v, o);
   r.readsettings();
+  // The display as the View menu would set it, before the open plots.
+  v.display.colormap = o.colormap;
+  if (o.display) choosedisplay(v, *o.display);
 
   fileopen(v);
   const bool opened = v.file.datafile > 0 && v.ui.file_info;

@@ -22,7 +22,8 @@ int64_t headerword(const Viewer& v, int idx);
 void referencetext(Viewer& v);
 // The main window caption "TARNELL - " and the data file's path.
 void plotcaption(Viewer& v);
-// Timing lines across the picture with their times at the left (before the traces).
+// Timing lines across the picture with their times at the left (before the
+// traces; after them in variable density, which would cover them).
 void timinglines(PlotRun& run);
 // Erases the timing lines right of the last trace and writes the times there.
 void timinglinesend(PlotRun& run);

@@ -8,10 +8,12 @@
 #include "plot/next.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
 #include "data/tracefile.h"
+#include "library/density.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"
 #include "output/print.h"
@@ -248,6 +250,33 @@ void blankdead(Viewer& v) {
   std::fill_n(v.buf.trdata.begin() + 1, n, 0.0f);
 }
 
+// The trace in hand as a column of colour across its trace spacing, centred
+// on its zero line. Its rows are scaled so that full colour is the deflection
+// that would fill one trace spacing, or the clip when clipping is on; the
+// column starts no further left than the timing lines, which keeps the times
+// at the left clear.
+void paintdensity(PlotRun& run, int32_t nrows, int32_t nsamp) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const DisplaySettings& s = v.settings;
+  const float full = p.clipamp > 0 ? static_cast<float>(p.clipamp) : s.tracespacing;
+  const float spacing = s.tracespacing * (static_cast<float>(kDensityLevels) / full);
+  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
+            p.clipamp > 0 ? kDensityLevels : 0, s.normalize, spacing, v.file.datadivisor, s.normdivisor);
+  const double half = s.tracespacing / 2.0;
+  const double leftmost = v.batch.batchflag && p.batchcontinue ? p.labelwidth - half : p.labelwidth - 10.0;
+  // Whole columns that tile: each edge rounds the same way for both its traces.
+  double xa = std::max(std::floor(p.tracex - half + 0.5), std::ceil(leftmost));
+  double xb = std::floor(p.tracex + half + 0.5) - 1;
+  if (xb < xa) xb = xa;
+  const double lim = 2.0e9;
+  if (!(std::fabs(xa) < lim && std::fabs(xb) < lim)) return;  // far off the picture
+  int16_t y0 = p.headerheight;
+  if (run.add16(y0, 1))
+    densitypaint(p.tracerows.data() + 1, &v.picture1.dc(), static_cast<int32_t>(xa), static_cast<int32_t>(xb), y0,
+                 nrows, p.densitytable);
+}
+
 // Per-row values and the wiggle of the trace in hand at its column.
 void painttrace(PlotRun& run) {
   Viewer& v = run.v;
@@ -256,8 +285,13 @@ void painttrace(PlotRun& run) {
   // Never more rows than the row buffer, nor more samples than the sample buffer.
   int32_t nrows = std::min<int64_t>(p.nrows, static_cast<int64_t>(p.tracerows.size()) - 1);
   int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
-  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
-            p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
+  if (!v.display.density)
+    normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
+              p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
+  if (v.display.density) {
+    paintdensity(run, nrows, nsamp);
+    return;
+  }
   int32_t x = 0;
   if (run.r32(p.tracex, x)) MoveToEx(&v.picture1.dc(), x, p.headerheight);
   else if (run.jump) return;
@@ -280,6 +314,7 @@ Read readtrace(PlotRun& run) {
   const DisplaySettings& s = v.settings;
   if (!p.overlaprun && !p.overlapmarked && p.tracecount + p.overlapslots >= stripshift(p))
     markstrip(p, llseek(v.file.datafile, 0, 1));
+  const int64_t at = llseek(v.file.datafile, 0, 1);
   p.readresult = readtraceheader(v.buf, v.file.datafile);
   if (p.readresult <= 0) return Read::Leave;
   settraceformat(v.buf);
@@ -291,6 +326,7 @@ Read readtrace(PlotRun& run) {
     if (key < v.batch.batchfrom || key > v.batch.batchto) return Read::Filtered;
   }
   p.tracex = static_cast<float>(p.tracecount) * s.tracespacing + p.firstslotx;
+  if (!p.overlaprun) p.plotted.push_back({v.buf.trhead, at, p.tracex});
   const int16_t id = v.buf.trhead[word::kTraceId];
   if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == 9) {
     traceannotation(run);
@@ -366,6 +402,8 @@ bool page(PlotRun& run) {
   v.picture1.clear();
   v.picture1.setPersistent(s.graphicssave != 0);
   referencetext(v);
+  p.plotted.clear();
+  if (v.display.density) p.densitytable = densitytable(v.display.colormap);
 
   p.labelevery = 5;
   if (s.tracespacing < 5) p.labelevery = 10;
@@ -383,7 +421,9 @@ bool page(PlotRun& run) {
   }
   plotcaption(v);
   p.firsttime = firsttracetime(v);
-  timinglines(run);
+  // Variable density covers the picture where the timing lines run: they and
+  // their times are drawn over the traces instead.
+  if (!v.display.density) timinglines(run);
   columns(run);
   p.readresult = 1;
   // Passes: the first, then with clipping in a scrolling display the overlap
@@ -398,6 +438,7 @@ bool page(PlotRun& run) {
     run.intrace = false;
     run.jump = false;
     if (!p.overlaprun) {
+      if (v.display.density) timinglines(run);
       timinglinesend(run);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
       firstpass = p.readresult;

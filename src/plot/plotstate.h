@@ -1,10 +1,21 @@
 // The plot state: what the gather plot keeps between and during plots.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "library/density.h"
+
 namespace tarnell {
+
+// A trace of the picture on display: its header, where it lies in the file
+// and where on the picture.
+struct PlottedTrace {
+  std::array<int16_t, 121> trhead{};  // words 1..120, as the trace buffers hold them
+  int64_t filepos = 0;                // where its header begins
+  float tracex = 0;                   // x of its zero line
+};
 
 struct PlotState {
   int64_t gatherpos = 0;     // file offset where the current plot began reading
@@ -37,6 +48,10 @@ struct PlotState {
   int16_t labelevery = 5;
   double samplesperrow = 1;
   int32_t readresult = 0;
+  // The traces of the picture on display, in the order they were plotted
+  // (the first pass only: an overlap pass reads ahead of the picture).
+  std::vector<PlottedTrace> plotted;
+  DensityTable densitytable{};  // colours of the variable-density rows of this plot
   bool quiet = false;        // the plot error handler does not repeat its message
   bool toobigshown = false;  // this Next has shown "View Window too big."
   bool running = false;      // a plot is running (Next disabled)

@@ -1,0 +1,42 @@
+#include "plot/display.h"
+
+#include "library/lowfile.h"
+#include "plot/next.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+namespace {
+
+// The picture on display again with the settings as they are now.
+void replot(Viewer& v) {
+  if (v.plot.gatherpos < 0 || v.file.datafile <= 0) return;
+  llseek(v.file.datafile, v.plot.gatherpos, 0);
+  if (v.hooks) v.hooks->resizeLayout();
+  next(v);
+}
+
+}  // namespace
+
+DisplayKind displaykind(const Viewer& v) {
+  if (v.display.density) return DisplayKind::Density;
+  return v.settings.areafill != 0 ? DisplayKind::VariableArea : DisplayKind::Wiggle;
+}
+
+void choosedisplay(Viewer& v, DisplayKind kind) {
+  v.display.density = kind == DisplayKind::Density;
+  if (kind == DisplayKind::Wiggle) v.settings.areafill = 0;
+  if (kind == DisplayKind::VariableArea) v.settings.areafill = 1;
+}
+
+void setdisplay(Viewer& v, DisplayKind kind) {
+  choosedisplay(v, kind);
+  replot(v);
+}
+
+void setcolormap(Viewer& v, ColorMap map) {
+  v.display.colormap = map;
+  if (v.display.density) replot(v);
+}
+
+}  // namespace tarnell

@@ -1,0 +1,172 @@
+#include "plot/traceheaders.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "data/tracebuffers.h"
+#include "library/lowfile.h"
+#include "library/proclib.h"
+#include "viewer.h"
+
+namespace tarnell {
+
+namespace {
+
+struct NamedWord {
+  int word;
+  const char* name;
+};
+
+// The header words the viewer itself reads, with what they hold.
+constexpr NamedWord kNamedWords[] = {
+    {word::kDataType, "Data type"},
+    {word::kTraceCount, "Trace count"},
+    {word::kFieldFile, "Field record"},
+    {word::kRawTrace, "Trace in field record"},
+    {word::kCdp, "CDP"},
+    {word::kCdpTrace, "Trace in CDP"},
+    {word::kTraceId, "Trace identification"},
+    {word::kFirstTime, "Delay (ms)"},
+    {word::kSamples, "Samples"},
+    {word::kInterval, "Interval (us)"},
+    {word::kEncoding, "Encoding"},
+    {word::kEndOfGather, "Gather end"},
+    {word::kSsn, "SSN"},
+    {word::kHistLength, "History name length"},
+};
+
+// A key word's name for the status line: its own name, or "Word N".
+std::string keyname(int w) {
+  std::string n = headerwordname(w);
+  return n.empty() ? "Word " + std::to_string(w) : n;
+}
+
+// A number as the readout writes it: up to six significant digits.
+std::string shortnumber(double d) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", d);
+  return b;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvfield(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string joined(const Viewer& v, const std::string& sep, std::string (*field)(const std::string&)) {
+  std::string out;
+  auto line = [&](const std::vector<std::string>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) out += (i ? sep : std::string()) + field(cells[i]);
+    out += "\n";
+  };
+  line(headercaptions(v));
+  for (size_t r = 0; r < v.plot.plotted.size(); ++r) line(headercells(v, r));
+  return out;
+}
+
+std::string asis(const std::string& s) { return s; }
+
+// Sample i of the trace recorded at filepos, read from the file, which is
+// left where it stood. False when the file cannot give it.
+bool readsample(const Viewer& v, const PlottedTrace& t, int64_t i, double& out) {
+  const bool floats = t.trhead[word::kEncoding] == kFloatMarker;
+  const int64_t size = floats ? 4 : 2;
+  const int32_t h = v.file.datafile;
+  const int64_t here = llseek(h, 0, 1);
+  if (here < 0 || llseek(h, t.filepos + kHeaderBytes + i * size, 0) < 0) return false;
+  unsigned char b[4] = {0, 0, 0, 0};
+  const bool got = hreed(b, h, static_cast<int32_t>(size)) == size;
+  llseek(h, here, 0);
+  if (!got) return false;
+  if (floats) {
+    uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    out = f;
+  } else {
+    out = static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string headerwordname(int w) {
+  for (const NamedWord& n : kNamedWords)
+    if (n.word == w) return n.name;
+  return {};
+}
+
+std::vector<std::string> headercaptions(const Viewer&) {
+  std::vector<std::string> c{"Trace"};
+  for (int w = 1; w <= 120; ++w) {
+    std::string n = headerwordname(w);
+    c.push_back(std::to_string(w) + (n.empty() ? "" : " " + n));
+  }
+  return c;
+}
+
+std::vector<std::string> headercells(const Viewer& v, size_t row) {
+  if (row >= v.plot.plotted.size()) return {};
+  const PlottedTrace& t = v.plot.plotted[row];
+  std::vector<std::string> c{std::to_string(row + 1)};
+  for (int w = 1; w <= 120; ++w) c.push_back(std::to_string(t.trhead[w]));
+  return c;
+}
+
+std::string headerscsv(const Viewer& v) { return joined(v, ",", csvfield); }
+std::string headerstext(const Viewer& v) { return joined(v, "\t", asis); }
+
+int tracehit(const Viewer& v, int x) {
+  const auto& rows = v.plot.plotted;
+  const double half = v.settings.tracespacing / 2.0;
+  int best = -1;
+  double bestd = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const double d = std::fabs(x - static_cast<double>(rows[r].tracex));
+    if (d <= half && (best < 0 || d < bestd)) {
+      best = static_cast<int>(r);
+      bestd = d;
+    }
+  }
+  return best;
+}
+
+int pictureclick(Viewer& v, int x, int) {
+  const int row = v.headers.open ? tracehit(v, x) : -1;
+  if (row < 0) {
+    v.platform.beep();
+    return -1;
+  }
+  v.headers.selected = row;
+  return row;
+}
+
+std::string cursorreadout(const Viewer& v, int x, int y) {
+  const int row = tracehit(v, x);
+  if (row < 0) return {};
+  const PlotState& p = v.plot;
+  const PlottedTrace& t = p.plotted[static_cast<size_t>(row)];
+  auto word = [&](int w) { return w >= 1 && w <= 120 ? t.trhead[w] : 0; };
+  std::string s = "Trace " + std::to_string(row + 1) + " of " + std::to_string(p.plotted.size()) + "   " +
+                  keyname(v.file.keyword1) + " " + std::to_string(word(v.file.keyword1)) + "   " +
+                  keyname(v.file.keyword2) + " " + std::to_string(word(v.file.keyword2));
+  // Data row k (1..nrows) lies at y = headerheight + k and shows record row startrow + k.
+  const int64_t k = static_cast<int64_t>(y) - p.headerheight;
+  if (k < 1 || k > p.nrows) return s;
+  const double recordrow = static_cast<double>(p.startrow) + k;
+  s += "   " + shortnumber(recordrow * p.usperrow / 1000.0 + t.trhead[word::kFirstTime]) + " ms";
+  const double pos = recordrow * p.samplesperrow;
+  const int64_t n = std::min<int64_t>(t.trhead[word::kSamples], v.file.nsamp);
+  double amp = 0;
+  if (pos > -0.5 && pos < n - 0.5 && readsample(v, t, static_cast<int64_t>(std::floor(pos + 0.5)), amp))
+    s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == 2 ? 0.0 : amp);
+  return s;
+}
+
+}  // namespace tarnell

@@ -1,0 +1,47 @@
+// The Trace Headers table: one row per trace of the picture on display, one
+// column per header word 1..120, the words the viewer reads named; and what
+// the pointer reads over the picture while the table is open.
+//
+// Rows are the traces Next recorded in PlotState::plotted, in plot order.
+// Everything here reads the records and, for an amplitude, the data file;
+// the file is left where it stood.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarnell {
+
+struct Viewer;
+
+// What the Trace Headers window holds between plots.
+struct TraceHeadersState {
+  bool open = false;   // the window is shown: a press on a trace selects its row
+  int selected = -1;   // the selected row, -1 for none
+};
+
+// The name of a header word the viewer reads ("CDP"), empty for the others.
+std::string headerwordname(int word);
+// The column captions: "Trace" (the position in the picture), then one per
+// header word: "12 CDP" for a named word, "17" for the others.
+std::vector<std::string> headercaptions(const Viewer& v);
+// The cells of row `row` (0-based), as the captions order them; empty when
+// there is no such row.
+std::vector<std::string> headercells(const Viewer& v, size_t row);
+// The whole table as comma-separated lines, captions first, each line ended by "\n".
+std::string headerscsv(const Viewer& v);
+// The same table with tabs between cells, as the clipboard takes it.
+std::string headerstext(const Viewer& v);
+
+// The row of the trace whose column (its trace spacing, centred on its zero
+// line) holds picture x; -1 when none does.
+int tracehit(const Viewer& v, int x);
+// A press on the picture at (x, y): with the table open, a press on a trace
+// selects its row and returns it; otherwise the system beep and -1.
+int pictureclick(Viewer& v, int x, int y);
+// The status line for the pointer at (x, y): the trace's position, its two
+// keys, and over the data its time in ms (its own word 55 added) and the
+// amplitude of the sample there. Empty off the traces.
+std::string cursorreadout(const Viewer& v, int x, int y);
+
+}  // namespace tarnell
