@@ -346,6 +346,12 @@ void benchNext(BenchPlatform& pf, const Files& f) {
              std::to_string(src.size() / 1024) + " KiB");
   ratio("next/next_floor", next, floor);
 
+  // The same gather in variable density, timed in turns with the wiggles.
+  auto [density, wiggle] = timeAlternating(
+      21, [&] { v.display.density = true; replot(v); }, [&] { v.display.density = false; replot(v); });
+  figure("next_density", density, "ms");
+  ratio("next_density/next", density, wiggle);
+
   // Save BMP of this picture.
   std::string bmp = f.dir + "/standard.bmp";
   std::string why;

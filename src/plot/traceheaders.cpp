@@ -128,8 +128,9 @@ int tracehit(const Viewer& v, int x) {
   int best = -1;
   double bestd = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
-    const double d = std::fabs(x - static_cast<double>(rows[r].tracex));
-    if (d <= half && (best < 0 || d < bestd)) {
+    const double dx = x - static_cast<double>(rows[r].tracex);
+    const double d = std::fabs(dx);
+    if (dx >= -half && dx < half && (best < 0 || d < bestd)) {
       best = static_cast<int>(r);
       bestd = d;
     }

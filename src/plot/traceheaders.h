@@ -33,8 +33,9 @@ std::string headerscsv(const Viewer& v);
 // The same table with tabs between cells, as the clipboard takes it.
 std::string headerstext(const Viewer& v);
 
-// The row of the trace whose column (its trace spacing, centred on its zero
-// line) holds picture x; -1 when none does.
+// The row of the trace whose column holds picture x: its trace spacing,
+// centred on its zero line, from half a spacing left up to (not including)
+// half a spacing right, as variable density paints it; -1 when none does.
 int tracehit(const Viewer& v, int x);
 // A press on the picture at (x, y): with the table open, a press on a trace
 // selects its row and returns it; otherwise the system beep and -1.

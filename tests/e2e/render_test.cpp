@@ -456,3 +456,76 @@ TEST(Render, SegyAndSuFilesOfEveryKindPlotSearchAndBatchPrintAsNativeOnesDo) {
     EXPECT_TRUE(b.starting("[message] File Error").empty());
   }
 }
+
+// The pixels of a 24-bit BMP as 0xRRGGBB, bottom row first.
+static std::vector<uint32_t> bmppixels(const std::string& path) {
+  std::string b = readfile(path);
+  std::vector<uint32_t> px;
+  if (b.size() < 54) return px;
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+  };
+  const uint32_t offset = u32(10), w = u32(18), h = u32(22);
+  const size_t stride = (w * 3 + 3) / 4 * 4;
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      size_t at = offset + y * stride + x * 3;
+      if (at + 2 >= b.size()) return px;
+      px.push_back(static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16);
+    }
+  return px;
+}
+
+TEST(Render, TheDisplayAndColourMapOptionsChooseThePicturesColours) {
+  std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "12", "--samples", "300"});
+  std::string cwd = tarnell::test::tempfolder();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool coloured, grey;  // many pixels in colour; many in mid grey
+  };
+  const Case cases[] = {
+      {"area", {"--display", "area"}, false, false},
+      {"grey density", {"--display", "density"}, false, true},
+      {"blue-white-red density", {"--display", "density", "--colormap", "bwr"}, true, false},
+      {"the map alone draws wiggles", {"--colormap", "bwr"}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--out", cwd + "/p.bmp", data});
+    Result r = render(args, cwd);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto px = bmppixels(cwd + "/p.bmp");
+    ASSERT_FALSE(px.empty());
+    // Colours other than greys: the blue-white-red map; mid grey: the zero of the grey map.
+    auto coloured = [](uint32_t p) { return (p >> 16) != (p & 0xFF) || ((p >> 8) & 0xFF) != (p & 0xFF); };
+    EXPECT_EQ(std::count_if(px.begin(), px.end(), coloured) > 1000, c.coloured);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0x7F7F7Fu) > 5000, c.grey);
+  }
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--display", "colour"}, {"--colormap", "jet"}}) {
+    std::vector<std::string> args = bad;
+    args.push_back(data);
+    EXPECT_EQ(render(args, cwd).status, 2) << bad[1];
+  }
+}
+
+TEST(Render, HeadersWritesTheTableOfEveryPlot) {
+  std::string data = synth({"--type", "cdp", "--gathers", "2", "--traces", "5", "--samples", "100"});
+  std::string cwd = tarnell::test::tempfolder();
+  Result r = render({"--headers", cwd + "/h.csv", "--next", "1", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"/h.csv", "/h-2.csv"}) {
+    std::string csv = readfile(cwd + name);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6) << name;
+    EXPECT_EQ(csv.rfind("Trace,1 Data type,", 0), 0u) << name;
+  }
+  EXPECT_NE(readfile(cwd + "/h-2.csv").find("\n1,1,"), std::string::npos);
+  // A table that cannot be written fails the run.
+  EXPECT_EQ(render({"--headers", cwd + "/missing/h.csv", data}, cwd).status, 1);
+}

@@ -1,0 +1,136 @@
+// The Trace Headers table, the click on a trace and the pointer readout.
+#include <gtest/gtest.h>
+
+#include "plot/traceheaders.h"
+#include "plotfixture.h"
+
+namespace tarnell::test {
+namespace {
+
+// A 16-bit trace of CDP gather data (samples as whole numbers).
+TraceSpec inttrace(int cdp, int number, std::vector<float> samples, bool last, const std::map<int, int16_t>& more = {}) {
+  TraceSpec t = cdptrace(cdp, number, std::move(samples), last, 0, more);
+  t.floats = false;
+  t.words[60] = 0;
+  return t;
+}
+
+class HeadersTest : public PlotTest {
+ protected:
+  // Gather 7 of three traces (float, 16-bit, float with a delay), then gather 8.
+  void openthree() {
+    open(tracebytes(cdptrace(7, 1, {0, 0.5f, -0.25f, 2.0f, 0, 0}, false)) +
+         tracebytes(inttrace(7, 2, {0, -300, 1200, 7, 0, 0}, false, {{15, 2}})) +
+         tracebytes(cdptrace(7, 3, {0, 1.5f, 0, 0, 0, 0}, true, 0, {{55, 100}, {17, -12}})) +
+         tracebytes(cdptrace(8, 1, {0, 0, 0, 0, 0, 0}, true)));
+    next(v);
+  }
+};
+
+TEST_F(HeadersTest, OneRowPerTraceOfThePictureWithTheViewersWordsNamed) {
+  openthree();
+  const auto captions = headercaptions(v);
+  ASSERT_EQ(captions.size(), 121u);
+  EXPECT_EQ(captions[0], "Trace");
+  EXPECT_EQ(captions[1], "1 Data type");
+  EXPECT_EQ(captions[5], "5");
+  EXPECT_EQ(captions[12], "12 CDP");
+  EXPECT_EQ(captions[14], "14 Trace in CDP");
+  EXPECT_EQ(captions[55], "55 Delay (ms)");
+  EXPECT_EQ(captions[88], "88 Gather end");
+  EXPECT_EQ(captions[120], "120");
+  ASSERT_EQ(v.plot.plotted.size(), 3u);
+  const auto third = headercells(v, 2);
+  ASSERT_EQ(third.size(), 121u);
+  EXPECT_EQ(third[0], "3");
+  EXPECT_EQ(third[12], "7");
+  EXPECT_EQ(third[17], "-12");
+  EXPECT_EQ(third[55], "100");
+  EXPECT_EQ(third[88], "1");
+  EXPECT_TRUE(headercells(v, 3).empty());
+  // The next gather replaces the rows.
+  next(v);
+  ASSERT_EQ(v.plot.plotted.size(), 1u);
+  EXPECT_EQ(headercells(v, 0)[12], "8");
+}
+
+TEST_F(HeadersTest, CsvAndClipboardTextHoldCaptionsThenOneLinePerTrace) {
+  openthree();
+  const std::string csv = headerscsv(v);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+  EXPECT_EQ(csv.substr(0, 40), "Trace,1 Data type,2 Trace count,3,4,5,6 ");
+  const size_t third = csv.find("\n3,");
+  ASSERT_NE(third, std::string::npos);
+  EXPECT_EQ(csv.substr(third, 20), "\n3,1,1,0,0,0,0,0,0,0");
+  const std::string text = headerstext(v);
+  EXPECT_EQ(text.substr(0, 18), "Trace\t1 Data type\t");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 4 * 120);
+}
+
+TEST_F(HeadersTest, AClickOnATraceSelectsItsRowOnlyWhileTheTableIsOpen) {
+  openthree();  // traces at x = 30, 40, 50, spacing 10
+  struct Case {
+    const char* name;
+    bool open;
+    int x;
+    int row;
+  };
+  const Case cases[] = {
+      {"closed: every press beeps", false, 40, -1},
+      {"on the zero line", true, 40, 1},
+      {"half a spacing left is still that trace", true, 35, 1},
+      {"just short of half a spacing right", true, 44, 1},
+      {"half a spacing right is the next trace", true, 45, 2},
+      {"beyond the last trace", true, 55, -1},
+      {"over the time labels", true, 10, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.headers.open = c.open;
+    v.headers.selected = -7;
+    const int beeps = platform.beeps;
+    EXPECT_EQ(pictureclick(v, c.x, 60), c.row);
+    EXPECT_EQ(platform.beeps, beeps + (c.row < 0 ? 1 : 0));
+    EXPECT_EQ(v.headers.selected, c.row < 0 ? -7 : c.row);
+  }
+}
+
+TEST_F(HeadersTest, TheReadoutGivesPositionKeysTimeAndTheSampleFromTheFile) {
+  openthree();
+  const int64_t at = position();
+  struct Case {
+    const char* name;
+    int x, y;
+    std::string text;
+  };
+  const std::string one = "Trace 1 of 3   CDP 7   Trace in CDP 1";
+  const Case cases[] = {
+      {"above the data: the trace alone", 30, kHeaderHeight, one},
+      {"first data row is sample 1", 30, kHeaderHeight + 1, one + "   1 ms   Amplitude 0.5"},
+      {"a float sample", 32, kHeaderHeight + 3, one + "   3 ms   Amplitude 2"},
+      {"a 16-bit sample", 40, kHeaderHeight + 2,
+       "Trace 2 of 3   CDP 7   Trace in CDP 2   2 ms   Amplitude 0"},  // dead: painted as 0
+      {"the trace's own delay is added", 50, kHeaderHeight + 1,
+       "Trace 3 of 3   CDP 7   Trace in CDP 3   101 ms   Amplitude 1.5"},
+      {"the last sample", 50, kHeaderHeight + 5, "Trace 3 of 3   CDP 7   Trace in CDP 3   105 ms   Amplitude 0"},
+      {"the last row lies past the last sample", 50, kHeaderHeight + 6,
+       "Trace 3 of 3   CDP 7   Trace in CDP 3   106 ms"},
+      {"below the data", 50, kHeaderHeight + 7, "Trace 3 of 3   CDP 7   Trace in CDP 3"},
+      {"off the traces", 200, kHeaderHeight + 2, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cursorreadout(v, c.x, c.y), c.text) << c.name;
+  EXPECT_EQ(position(), at);  // the file stands where Next left it
+  // A live 16-bit trace reads its own sample.
+  v.plot.plotted[1].trhead[15] = 0;
+  EXPECT_EQ(cursorreadout(v, 40, kHeaderHeight + 2), "Trace 2 of 3   CDP 7   Trace in CDP 2   2 ms   Amplitude 1200");
+}
+
+TEST_F(HeadersTest, AFileCutShortGivesNoAmplitudeAndUnnamedKeysReadAsWords) {
+  openthree();
+  v.file.keyword2 = 17;
+  v.plot.plotted[2].filepos = 1 << 30;  // beyond the end of the file
+  EXPECT_EQ(cursorreadout(v, 50, kHeaderHeight + 1), "Trace 3 of 3   CDP 7   Word 17 -12   101 ms");
+}
+
+}  // namespace
+}  // namespace tarnell::test
