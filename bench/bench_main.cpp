@@ -348,7 +348,7 @@ void benchNext(BenchPlatform& pf, const Files& f) {
 
   // The same gather in variable density, timed in turns with the wiggles.
   auto [density, wiggle] = timeAlternating(
-      21, [&] { v.display.density = true; replot(v); }, [&] { v.display.density = false; replot(v); });
+      21, [&] { v.view.density = true; replot(v); }, [&] { v.view.density = false; replot(v); });
   figure("next_density", density, "ms");
   ratio("next_density/next", density, wiggle);
 

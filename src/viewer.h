@@ -42,7 +42,6 @@ struct Viewer {
   HistoryState hist;
   PlotState plot;
   TraceHeadersState headers;     // the Trace Headers window
-  DisplayChoice display;         // wiggle, area or density, and the colour map
   UiState ui;
   BatchState batch;
   PrinterStateRecord printerstate{};

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -308,10 +307,10 @@ class Renderer {
  private:
   // The Trace Headers table of the plot on display as CSV.
   bool writeheaders(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << headerscsv(v_);
-    if (out.flush()) return true;
-    std::fprintf(stderr, "tarnell-render: cannot write %s\n", path.c_str());
+    std::string reason;
+    if (replacefile(path, headerscsv(v_), &reason) == 0) return true;
+    std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
     return false;
   }
 
@@ -424,7 +423,7 @@ int run(const Options& o) {
   Renderer r(v, o);
   r.readsettings();
   // The display as the View menu would set it, before the open plots.
-  v.display.colormap = o.colormap;
+  v.view.colormap = static_cast<int16_t>(o.colormap);
   if (o.display) choosedisplay(v, *o.display);
 
   fileopen(v);

@@ -18,13 +18,17 @@ void replot(Viewer& v) {
 
 }  // namespace
 
+ColorMap colormapof(const Viewer& v) {
+  return v.view.colormap == static_cast<int16_t>(ColorMap::BlueWhiteRed) ? ColorMap::BlueWhiteRed : ColorMap::Grey;
+}
+
 DisplayKind displaykind(const Viewer& v) {
-  if (v.display.density) return DisplayKind::Density;
+  if (v.view.density) return DisplayKind::Density;
   return v.settings.areafill != 0 ? DisplayKind::VariableArea : DisplayKind::Wiggle;
 }
 
 void choosedisplay(Viewer& v, DisplayKind kind) {
-  v.display.density = kind == DisplayKind::Density;
+  v.view.density = kind == DisplayKind::Density;
   if (kind == DisplayKind::Wiggle) v.settings.areafill = 0;
   if (kind == DisplayKind::VariableArea) v.settings.areafill = 1;
 }
@@ -35,8 +39,8 @@ void setdisplay(Viewer& v, DisplayKind kind) {
 }
 
 void setcolormap(Viewer& v, ColorMap map) {
-  v.display.colormap = map;
-  if (v.display.density) replot(v);
+  v.view.colormap = static_cast<int16_t>(map);
+  if (v.view.density) replot(v);
 }
 
 }  // namespace tarnell

@@ -2,8 +2,9 @@
 // map of the variable-density display, with the commands that switch them.
 //
 // Wiggle and Variable Area are the settings' own Area Fill switched off or
-// on; Variable Density is kept beside it, so Area Fill keeps its value (and
-// is not drawn) while density is on.
+// on; Variable Density and its colour map are view settings kept beside it
+// (ViewSettings::density, ::colormap), so Area Fill keeps its value (and is
+// not drawn) while density is on.
 #pragma once
 
 #include "library/density.h"
@@ -14,10 +15,8 @@ struct Viewer;
 
 enum class DisplayKind : int { Wiggle = 0, VariableArea = 1, Density = 2 };
 
-struct DisplayChoice {
-  bool density = false;
-  ColorMap colormap = ColorMap::Grey;
-};
+// The colour map the view settings name (an unknown value is Grey).
+ColorMap colormapof(const Viewer& v);
 
 // The display on show, as the View menu checks it.
 DisplayKind displaykind(const Viewer& v);

@@ -19,6 +19,7 @@
 #include "output/print.h"
 #include "output/printdialog.h"
 #include "plot/annotate.h"
+#include "plot/display.h"
 #include "plot/ploterror.h"
 #include "settings/numtext.h"
 #include "viewer.h"
@@ -285,10 +286,10 @@ void painttrace(PlotRun& run) {
   // Never more rows than the row buffer, nor more samples than the sample buffer.
   int32_t nrows = std::min<int64_t>(p.nrows, static_cast<int64_t>(p.tracerows.size()) - 1);
   int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
-  if (!v.display.density)
+  if (!v.view.density)
     normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
               p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
-  if (v.display.density) {
+  if (v.view.density) {
     paintdensity(run, nrows, nsamp);
     return;
   }
@@ -403,7 +404,7 @@ bool page(PlotRun& run) {
   v.picture1.setPersistent(s.graphicssave != 0);
   referencetext(v);
   p.plotted.clear();
-  if (v.display.density) p.densitytable = densitytable(v.display.colormap);
+  if (v.view.density) p.densitytable = densitytable(colormapof(v));
 
   p.labelevery = 5;
   if (s.tracespacing < 5) p.labelevery = 10;
@@ -423,7 +424,7 @@ bool page(PlotRun& run) {
   p.firsttime = firsttracetime(v);
   // Variable density covers the picture where the timing lines run: they and
   // their times are drawn over the traces instead.
-  if (!v.display.density) timinglines(run);
+  if (!v.view.density) timinglines(run);
   columns(run);
   p.readresult = 1;
   // Passes: the first, then with clipping in a scrolling display the overlap
@@ -438,7 +439,7 @@ bool page(PlotRun& run) {
     run.intrace = false;
     run.jump = false;
     if (!p.overlaprun) {
-      if (v.display.density) timinglines(run);
+      if (v.view.density) timinglines(run);
       timinglinesend(run);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
       firstpass = p.readresult;

@@ -18,7 +18,7 @@ int sampley(int i) { return kHeaderHeight + i; }
 
 class DensityTest : public PlotTest {
  protected:
-  DensityTest() { v.display.density = true; }
+  DensityTest() { v.view.density = true; }
   uint32_t level(int32_t d, ColorMap map = ColorMap::Grey) { return densitytable(map)[static_cast<size_t>(d + L)]; }
 };
 
@@ -56,7 +56,7 @@ TEST_F(DensityTest, ColumnsTileTheTraceSpacingCentredOnEachTrace) {
       bytes += tracebytes(cdptrace(1, k, std::vector<float>(12, k % 2 ? 1.0f : -1.0f), k == 6));
     open(bytes);
     v.settings.tracespacing = spacing;
-    v.display.colormap = ColorMap::BlueWhiteRed;
+    v.view.colormap = static_cast<int16_t>(ColorMap::BlueWhiteRed);
     next(v);
     const auto& t = v.plot.plotted;
     ASSERT_EQ(t.size(), 6u);
@@ -133,11 +133,11 @@ TEST_F(PlotTest, TheDisplayCommandsSetAreaFillOrDensityAndReplotTheGather) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     v.settings.areafill = c.areafill;
-    v.display.density = c.density;
+    v.view.density = c.density;
     const auto before = v.picture1.generation();
     setdisplay(v, c.kind);
     EXPECT_EQ(v.settings.areafill, c.areafillafter);
-    EXPECT_EQ(v.display.density, c.kind == DisplayKind::Density);
+    EXPECT_EQ(v.view.density, c.kind == DisplayKind::Density);
     EXPECT_EQ(displaykind(v), c.kind);
     EXPECT_GT(v.picture1.generation(), before);
     EXPECT_EQ(v.plot.gatherpos, second);  // the same gather again
@@ -148,8 +148,8 @@ TEST_F(PlotTest, TheDisplayCommandsSetAreaFillOrDensityAndReplotTheGather) {
   auto before = v.picture1.generation();
   setcolormap(v, ColorMap::BlueWhiteRed);
   EXPECT_EQ(v.picture1.generation(), before);
-  EXPECT_EQ(v.display.colormap, ColorMap::BlueWhiteRed);
-  v.display.density = true;
+  EXPECT_EQ(colormapof(v), ColorMap::BlueWhiteRed);
+  v.view.density = true;
   setcolormap(v, ColorMap::Grey);
   EXPECT_GT(v.picture1.generation(), before);
 }
