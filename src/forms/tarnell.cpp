@@ -21,6 +21,7 @@
 #include "forms/about.h"
 #include "forms/filestats.h"
 #include "forms/forms.h"
+#include "forms/traceheaders.h"
 #include "forms/menubar.h"
 #include "output/bmp.h"
 #include "output/imageinfo.h"
@@ -44,6 +45,7 @@ PictureView::PictureView(Viewer& v, QWidget* parent) : QWidget(parent), v_(v) {
   setObjectName(QStringLiteral("Picture1"));
   setToolTip(QStringLiteral("Graphics Area"));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
 }
 
 void PictureView::paintEvent(QPaintEvent* e) {
@@ -68,7 +70,14 @@ void PictureView::paintEvent(QPaintEvent* e) {
   for (const QRect& o : outside) painter.fillRect(o, QColor::fromRgb(p.backRgb()));
 }
 
-void PictureView::mousePressEvent(QMouseEvent*) { v_.platform.beep(); }
+void PictureView::mousePressEvent(QMouseEvent* e) {
+  if (onpress) onpress(e->position().toPoint().x(), e->position().toPoint().y());
+  else v_.platform.beep();
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* e) {
+  if (onmove) onmove(e->position().toPoint().x(), e->position().toPoint().y());
+}
 
 QPoint PictureView::rasterAt(QPoint widgetpoint) const {
   const double f = v_.view.zoom / 100.0;
@@ -255,6 +264,7 @@ void MainWindow::commandsChanged() {
   QString caption = qt::fromProgramText(ui.opthistcaption);
   opthist_->setText(caption == QLatin1String("View History") ? QStringLiteral("&View History") : caption);
   viewCommandsChanged();
+  displayCommandsChanged();
 }
 
 void MainWindow::captionChanged() { setWindowTitle(qt::fromProgramText(v_.ui.caption)); }
@@ -280,6 +290,7 @@ void MainWindow::resizeLayout() {
 void MainWindow::scrollChanged() { syncFromUi(); }
 
 void MainWindow::pictureChanged() {
+  if (traceheaders_ && traceheaders_->isVisible()) traceheaders_->refresh();
   syncFromUi();
   picture1_->update();
 }
@@ -355,6 +366,7 @@ void MainWindow::cmdFileImage() { fileimage(v_); }
 void MainWindow::cmdFileSaveBmp() { filesavebmp(v_); }
 void MainWindow::cmdFileExit() {
   captureGeometry();
+  if (traceheaders_ && traceheaders_->isVisible()) traceheaders_->keepPlace();
   fileexit(v_);
 }
 void MainWindow::cmdEditSelect() { forms::changegraphics(v_, this); }

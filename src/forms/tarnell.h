@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 #include "plot/layout.h"
@@ -28,8 +29,10 @@ struct Viewer;
 namespace tarnell::forms {
 
 class FileStats;
+class TraceHeaders;
 
-// Picture1: paints the raster of v.picture1 and beeps on a mouse press.
+// Picture1: paints the raster of v.picture1 and beeps on a mouse press (or
+// hands the press and the pointer's moves, in its own pixels, to the window).
 class PictureView : public QWidget {
   Q_OBJECT
  public:
@@ -37,9 +40,12 @@ class PictureView : public QWidget {
   // The raster pixel under a point of this widget, whatever the screen scale.
   QPoint rasterAt(QPoint widgetpoint) const;
 
+  std::function<void(int x, int y)> onpress, onmove;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
   Viewer& v_;
@@ -88,6 +94,14 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdQuickHelp();
   void cmdAbout();
   // The View menu (forms/viewmenu.cpp).
+  // The display entries and the Trace Headers window (forms/displaymenu.cpp).
+  void cmdViewHeaders();
+  void cmdViewWiggle();
+  void cmdViewArea();
+  void cmdViewDensity();
+  void cmdViewGrey();
+  void cmdViewBwr();
+  TraceHeaders* traceHeaders();
   void cmdViewPrevious();
   void cmdViewFirst();
   void cmdViewLast();
@@ -118,6 +132,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   // The View menu, the keys that move between gathers and scroll, and their enabling.
   void buildViewMenu();
   void viewCommandsChanged();
+  void buildDisplayMenu();
+  void displayCommandsChanged();
   // The scroll bars, Picture1's place and size and the commands from UiState.
   void syncFromUi();
   void placePicture();
@@ -131,6 +147,9 @@ class MainWindow : public QMainWindow, public WindowHooks {
       *filesavebmp_, *fileexit_, *editselect_, *opthist_, *opticlip_, *nexttrace_, *helpcon_, *helpcontents_,
       *fileabout_;
   QMenu* view_ = nullptr;
+  QAction *viewheaders_ = nullptr, *viewwiggle_ = nullptr, *viewarea_ = nullptr, *viewdensity_ = nullptr,
+          *viewgrey_ = nullptr, *viewbwr_ = nullptr;
+  QPointer<TraceHeaders> traceheaders_;
   QAction *viewprevious_ = nullptr, *viewfirst_ = nullptr, *viewlast_ = nullptr, *viewfit_ = nullptr;
   QPushButton* command3_;
   QFrame* picture2_;

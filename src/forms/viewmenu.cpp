@@ -38,6 +38,7 @@ void MainWindow::buildViewMenu() {
   keyed("viewactualsize", "&Actual Size", &MainWindow::cmdActualSize, {QKeySequence(Qt::CTRL | Qt::Key_0)});
   view_->addSeparator();
   entry(view_, "viewexport", "&Export Picture...", &MainWindow::cmdViewExport);
+  buildDisplayMenu();
 
   // The arrow keys scroll as the bars' arrows do.
   struct Arrow {

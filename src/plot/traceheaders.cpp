@@ -6,6 +6,7 @@
 
 #include "data/tracebuffers.h"
 #include "library/lowfile.h"
+#include "library/replacefile.h"
 #include "library/proclib.h"
 #include "viewer.h"
 
@@ -121,6 +122,20 @@ std::vector<std::string> headercells(const Viewer& v, size_t row) {
 
 std::string headerscsv(const Viewer& v) { return joined(v, ",", csvfield); }
 std::string headerstext(const Viewer& v) { return joined(v, "\t", asis); }
+
+void saveheaderscsv(Viewer& v) {
+  FileDialogSpec request;
+  request.title = "Save as CSV";
+  request.filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+  request.defaultext = "csv";
+  request.filename = "headers.csv";
+  FileDialogResult r = v.platform.saveFileDialog(request);
+  if (r.cancelled || r.path.empty()) return;
+  std::string reason;
+  if (r.error == 0 && replacefile(r.path, headerscsv(v), &reason) == 0) return;
+  v.msgtext = "The trace headers could not be saved as" + crlf + r.path + crlf + (r.error ? r.errortext : reason);
+  v.show(Buttons::OK, Icon::Exclamation, "Save as CSV");
+}
 
 int tracehit(const Viewer& v, int x) {
   const auto& rows = v.plot.plotted;

@@ -33,6 +33,10 @@ std::string headerscsv(const Viewer& v);
 // The same table with tabs between cells, as the clipboard takes it.
 std::string headerstext(const Viewer& v);
 
+// "Save as CSV": asks for a file and writes the table to it in one
+// replace-when-complete write; a failure is told in a box (OK).
+void saveheaderscsv(Viewer& v);
+
 // The row of the trace whose column holds picture x: its trace spacing,
 // centred on its zero line, from half a spacing left up to (not including)
 // half a spacing right, as variable density paints it; -1 when none does.

@@ -1,6 +1,9 @@
 // The Trace Headers table, the click on a trace and the pointer readout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "plot/traceheaders.h"
 #include "plotfixture.h"
 
@@ -130,6 +133,44 @@ TEST_F(HeadersTest, AFileCutShortGivesNoAmplitudeAndUnnamedKeysReadAsWords) {
   v.file.keyword2 = 17;
   v.plot.plotted[2].filepos = 1 << 30;  // beyond the end of the file
   EXPECT_EQ(cursorreadout(v, 50, kHeaderHeight + 1), "Trace 3 of 3   CDP 7   Word 17 -12   101 ms");
+}
+
+TEST_F(HeadersTest, SaveAsCsvWritesTheTableOrSaysWhyNot) {
+  openthree();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  struct Case {
+    const char* name;
+    FileDialogResult answer;
+    bool written;
+    size_t boxes;
+  };
+  FileDialogResult cancel;
+  cancel.cancelled = true;
+  FileDialogResult good;
+  good.path = folder + "/table.csv";
+  FileDialogResult missing;
+  missing.path = folder + "/no/such/folder/table.csv";
+  const Case cases[] = {
+      {"cancel writes nothing", cancel, false, 0},
+      {"a file is written whole", good, true, 0},
+      {"a folder that is not there is told", missing, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(good.path.c_str());
+    platform.boxes.clear();
+    platform.savedialogs = {c.answer};
+    saveheaderscsv(v);
+    EXPECT_EQ(platform.savedialogspecs.back().filename, "headers.csv");
+    std::ifstream in(good.path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, c.written ? headerscsv(v) : "");
+    ASSERT_EQ(platform.boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(platform.boxes[0].title, "Save as CSV");
+      EXPECT_EQ(platform.boxes[0].text.rfind("The trace headers could not be saved as\r\n" + missing.path + "\r\n", 0), 0u);
+    }
+  }
 }
 
 }  // namespace

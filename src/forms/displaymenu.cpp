@@ -1,0 +1,74 @@
+// The View menu's display entries (Wiggle, Variable Area, Variable Density and
+// the colour map), the Trace Headers window, and the picture's answers to the
+// pointer while that window is open.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "forms/tarnell.h"
+#include "forms/traceheaders.h"
+#include "plot/display.h"
+#include "plot/traceheaders.h"
+#include "plot/zoom.h"
+#include "viewer.h"
+
+namespace tarnell::forms {
+
+void MainWindow::buildDisplayMenu() {
+  view_->addSeparator();
+  viewheaders_ = entry(view_, "viewheaders", "Trace &Headers", &MainWindow::cmdViewHeaders);
+  view_->addSeparator();
+  auto* kinds = new QActionGroup(this);
+  auto checkable = [this](QMenu* menu, QActionGroup* group, const char* name, const char* caption,
+                          void (MainWindow::*handler)()) {
+    QAction* a = entry(menu, name, caption, handler);
+    a->setCheckable(true);
+    group->addAction(a);
+    return a;
+  };
+  viewwiggle_ = checkable(view_, kinds, "viewwiggle", "&Wiggle", &MainWindow::cmdViewWiggle);
+  viewarea_ = checkable(view_, kinds, "viewarea", "Variable &Area", &MainWindow::cmdViewArea);
+  viewdensity_ = checkable(view_, kinds, "viewdensity", "Variable &Density", &MainWindow::cmdViewDensity);
+  QMenu* maps = view_->addMenu(QStringLiteral("Colour &Map"));
+  maps->setObjectName(QStringLiteral("viewcolormap"));
+  auto* mapgroup = new QActionGroup(this);
+  viewgrey_ = checkable(maps, mapgroup, "viewgrey", "&Grey", &MainWindow::cmdViewGrey);
+  viewbwr_ = checkable(maps, mapgroup, "viewbwr", "&Blue-White-Red", &MainWindow::cmdViewBwr);
+
+}
+
+void MainWindow::displayCommandsChanged() {
+  if (!viewwiggle_) return;
+  const DisplayKind k = displaykind(v_);
+  viewwiggle_->setChecked(k == DisplayKind::Wiggle);
+  viewarea_->setChecked(k == DisplayKind::VariableArea);
+  viewdensity_->setChecked(k == DisplayKind::Density);
+  const ColorMap m = colormapof(v_);
+  viewgrey_->setChecked(m == ColorMap::Grey);
+  viewbwr_->setChecked(m == ColorMap::BlueWhiteRed);
+}
+
+TraceHeaders* MainWindow::traceHeaders() {
+  if (traceheaders_) return traceheaders_;
+  traceheaders_ = new TraceHeaders(v_, this);
+  // From now on the picture's presses and moves go through the table's rules
+  // (a press off a trace, or with the window closed, still beeps).
+  picture1_->onpress = [this](int x, int y) {
+    const int row = pictureclick(v_, unzoomed(x, v_.view.zoom), unzoomed(y, v_.view.zoom));
+    if (row >= 0 && traceheaders_) traceheaders_->selectTrace(row);
+  };
+  picture1_->onmove = [this](int x, int y) {
+    if (traceheaders_ && traceheaders_->isVisible())
+      traceheaders_->setStatus(cursorreadout(v_, unzoomed(x, v_.view.zoom), unzoomed(y, v_.view.zoom)));
+  };
+  return traceheaders_;
+}
+
+void MainWindow::cmdViewHeaders() { traceHeaders()->showWindow(); }
+void MainWindow::cmdViewWiggle() { setdisplay(v_, DisplayKind::Wiggle); displayCommandsChanged(); }
+void MainWindow::cmdViewArea() { setdisplay(v_, DisplayKind::VariableArea); displayCommandsChanged(); }
+void MainWindow::cmdViewDensity() { setdisplay(v_, DisplayKind::Density); displayCommandsChanged(); }
+void MainWindow::cmdViewGrey() { setcolormap(v_, ColorMap::Grey); displayCommandsChanged(); }
+void MainWindow::cmdViewBwr() { setcolormap(v_, ColorMap::BlueWhiteRed); displayCommandsChanged(); }
+
+}  // namespace tarnell::forms
