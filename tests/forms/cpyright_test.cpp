@@ -89,16 +89,18 @@ TEST(Cpyright, TheSplashGoesAwayOnTimeWhileABoxOfTheMainWindowIsOpen) {
   test::ScriptedPlatform platform;
   forms::Cpyright s(platform);
   bool shownduringbox = true, shownafterwait = true;
-  QTimer::singleShot(20, &s, [&] {
+  // Wide margins: on a loaded machine a timer can come hundreds of
+  // milliseconds late, and the checks must still fall inside and after the wait.
+  QTimer::singleShot(0, &s, [&] {
     QDialog box;  // a modal box opened from the main window during the wait
     QTimer::singleShot(20, &box, [&] { shownduringbox = s.isVisible(); });
-    QTimer::singleShot(400, &box, [&] {
+    QTimer::singleShot(3000, &box, [&] {
       shownafterwait = s.isVisible();
       box.accept();
     });
     box.exec();
   });
-  s.run(100);
+  s.run(1500);
   EXPECT_TRUE(shownduringbox);
   EXPECT_FALSE(shownafterwait) << "the splash would cover the box";
 }
