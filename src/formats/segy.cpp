@@ -143,6 +143,10 @@ bool headerat(int32_t h, int64_t pos, unsigned char* raw) {
   return llseek(h, pos, 0) == pos && hreed(raw, h, kHeaderBytes) > 0;
 }
 
+// A trace header that starts at pos lies inside the traces (a rev 2 file
+// may say where they end: what follows is not read as traces).
+bool intraces(const TraceFormat& f, int64_t pos) { return f.dataend == 0 || pos + kHeaderBytes <= f.dataend; }
+
 // Decides the gathers of a file without a usable sorting code from its first
 // traces: a CDP that changes from trace to trace is stacked data, runs of
 // equal CDP are CDP gathers; where the CDP does not change at all, runs of
@@ -151,7 +155,7 @@ void decidegathers(int32_t h, TraceFormat& f) {
   std::vector<int64_t> cdp, ffid;
   unsigned char raw[kHeaderBytes];
   int64_t pos = f.dataoffset;
-  for (int i = 0; i < kDecideTraces && headerat(h, pos, raw); ++i) {
+  for (int i = 0; i < kDecideTraces && intraces(f, pos) && headerat(h, pos, raw); ++i) {
     cdp.push_back(fieldvalue(f, raw, word::kCdp));
     ffid.push_back(fieldvalue(f, raw, word::kFieldFile));
     const TraceFields t = fieldsof(f, raw);
@@ -227,6 +231,7 @@ std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, Trac
   f.binsamples = b.u16(SEGY_BIN_SAMPLES);
   f.bininterval = b.u16(SEGY_BIN_INTERVAL);
   int32_t extended = 0;
+  uint64_t firsttrace = 0;
   if (f.revision >= 1) {
     f.fixedlength = b.i16(SEGY_BIN_TRACE_FLAG) == 1;
     extended = b.i16(SEGY_BIN_EXT_HEADERS);
@@ -241,6 +246,10 @@ std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, Trac
       std::memcpy(&us, &bits, 8);
       if (us > 0 && us < 2147483647.0) f.bininterval = static_cast<int32_t>(us + 0.5);
     }
+    // The number of traces and where the first begins; 0 where the file
+    // does not say (the traces then follow the headers to the file's end).
+    f.declaredtraces = unsignedat(b.at(3513), 8, f.order);
+    firsttrace = unsignedat(b.at(3521), 8, f.order);
   }
   if (extended < -1) return "The SEG-Y binary header's count of extended textual headers is not valid.";
 
@@ -248,6 +257,11 @@ std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, Trac
   const int64_t extbytes = extendedheaders(h, size, extended, f);
   if (extbytes < 0) return "The SEG-Y file ends inside its extended textual headers.";
   f.dataoffset = kFileHeaders + extbytes;
+  if (firsttrace != 0) {
+    if (firsttrace < static_cast<uint64_t>(f.dataoffset) || firsttrace > static_cast<uint64_t>(size))
+      return "The SEG-Y binary header's offset of the first trace is not valid.";
+    f.dataoffset = static_cast<int64_t>(firsttrace);
+  }
 
   const int sorting = b.i16(SEGY_BIN_SORTING_CODE);
   f.datatype = sorting == 1 ? kRaw : sorting == 2 ? kCdpGathers : sorting == 4 ? kStacked : -1;
@@ -293,6 +307,14 @@ std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
   if (n <= 0) return {};  // the open's own checks refuse it
   const int64_t record = recordbytes(f, n);
   const int64_t data = size - f.dataoffset;
+  // Fixed-length traces of a file that gives their number: bytes after the
+  // last of them are not traces. A file cut shorter than that is read as
+  // any other.
+  if (f.fixedlength && f.declaredtraces != 0 && f.declaredtraces <= static_cast<uint64_t>(data / record)) {
+    f.tracecount = static_cast<int64_t>(f.declaredtraces);
+    f.dataend = f.dataoffset + f.tracecount * record;
+    return {};
+  }
   if (data % record == 0) {
     f.tracecount = data / record;
     return {};
@@ -372,6 +394,7 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   if (pos >= 0 && pos < f.dataoffset) pos = llseek(h, f.dataoffset, 0);
   unsigned char raw[kHeaderBytes];
   int32_t r = kHeaderBytes;
+  if (!intraces(f, pos)) return 0;
   if (pos >= 0 && pos == f.aheadpos) {
     std::memcpy(raw, f.ahead.data(), kHeaderBytes);  // read already, to find the gather's end
     llseek(h, pos + kHeaderBytes, 0);
@@ -413,7 +436,7 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   int16_t last = 0;
   if (f.gatherword != 0 && b.samples > 0) {
     const int64_t next = pos + recordbytes(f, b.samples);
-    const bool more = llseek(h, next, 0) == next && hreed(f.ahead.data(), h, kHeaderBytes) > 0;
+    const bool more = intraces(f, next) && llseek(h, next, 0) == next && hreed(f.ahead.data(), h, kHeaderBytes) > 0;
     if (more) f.aheadpos = next;
     last = !more || fieldvalue(f, f.ahead.data(), f.gatherword) != t.gatherkey;
     llseek(h, pos + kHeaderBytes, 0);

@@ -37,6 +37,8 @@ struct TraceFormat {
   bool ebcdic = false;                  // the textual header is EBCDIC (else ASCII)
   int64_t dataoffset = 0;               // file position of the first trace header
   int64_t tracecount = 0;               // traces in the file (fixed-length files), else 0
+  uint64_t declaredtraces = 0;          // rev 2: the binary header's trace count (0: not given)
+  int64_t dataend = 0;                  // where the traces end when the file says so (rev 2), else 0
   int32_t binsamples = 0;               // binary header sample count (SEG-Y)
   int32_t bininterval = 0;              // binary header interval in us (extended one where 0)
   bool fixedlength = false;             // every trace has binsamples samples

@@ -83,6 +83,17 @@ std::vector<Kind> kinds() {
   std::memcpy(&bits, &us, 8);
   extinterval.spec.binary[3273] = {8, static_cast<int64_t>(bits)};
   k.push_back(extinterval);
+  // Rev 2 may place the first trace further on and give the number of traces:
+  // the bytes between and after are not traces (here they would not even
+  // make whole traces).
+  Kind placed{"rev2 first trace at an offset, a trace count, bytes after the traces", spec(2, false, false, 5, 2),
+              Gathers::cdp, "SEG-Y rev 2, IEEE float, big-endian"};
+  placed.spec.fixedlength = true;
+  placed.spec.gap = std::string(100, '\x55');
+  placed.spec.tail = std::string(300, '\x7f');
+  placed.spec.binary[3513] = {8, 6};
+  placed.spec.binary[3521] = {8, 3600 + 100};
+  k.push_back(placed);
   k.push_back({"rev1 little-endian int16 no sorting: shots", spec(1, true, true, 3, 0), Gathers::raw,
                "SEG-Y rev 1, 16-bit integer, little-endian"});
   Kind sule{"SU little-endian", spec(0, true, false, 5, 0), Gathers::cdp, "SU, IEEE float, little-endian"};
@@ -257,6 +268,10 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        "SEG-Y additional trace headers are not supported."},
       {"trailer stanzas", [](SegySpec& s) { s.revision = 2, s.binary[3529] = {4, 2}; }, 0,
        "SEG-Y trailer stanzas are not supported."},
+      {"a first trace inside the file headers", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 3000}; }, 0,
+       "offset of the first trace is not valid"},
+      {"a first trace past the file's end", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 1 << 20}; }, 0,
+       "offset of the first trace is not valid"},
       {"a fixed-length trace of its own count",
        [](SegySpec& s) { s.fixedlength = true, s.samples = 3; }, 0,
        "A trace has 4 samples, the binary header 3 (fixed-length traces)."},

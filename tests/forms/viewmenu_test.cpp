@@ -74,7 +74,9 @@ TEST_F(ViewMenuTest, TheViewMenuHoldsItsCommandsWithTheirKeys) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(), e.caption);
     EXPECT_EQ(a->shortcuts(), e.keys);
-    if (QString(e.name) != "nexttrace") EXPECT_TRUE(view->actions().contains(a));
+    if (QString(e.name) != "nexttrace") {
+      EXPECT_TRUE(view->actions().contains(a));
+    }
   }
   // Without a file only the scale can be changed.
   w.load("/nonexistent");

@@ -51,7 +51,9 @@ TEST_F(FitTest, TheGatherOnDisplayFitsTheViewportAsIfTypedIntoViewSelect) {
     EXPECT_EQ(v.plot.gatherpos, shownat);  // the same gather again
     EXPECT_EQ(v.plot.tracesplotted, c.traces);
     EXPECT_LE(rightedge(), c.viewport);
-    if (c.traces > 1) EXPECT_GT(rightedge(), c.viewport - 3 * v.settings.tracespacing);
+    if (c.traces > 1) {
+      EXPECT_GT(rightedge(), c.viewport - 3 * v.settings.tracespacing);
+    }
     EXPECT_TRUE(platform.boxes.empty());
     // Exit keeps it: the first line of the settings file.
     EXPECT_EQ(settingstext(v).substr(0, singletext(v.settings.tracespacing).size() + 1),

@@ -179,7 +179,9 @@ TEST(WritesUnderFaults, targetsThatMustNotBeWrittenAreRefusedUntouched) {
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(filesin(folder), listed);
     std::error_code ec;
-    if (fs::is_regular_file(path, ec)) EXPECT_EQ(readall(path), kOld);
+    if (fs::is_regular_file(path, ec)) {
+      EXPECT_EQ(readall(path), kOld);
+    }
   }
 }
 

@@ -181,6 +181,7 @@ std::string segybytes(const SegySpec& s) {
     for (const auto& [byte, field] : s.binary) put(byte, field.first, field.second);
     out += bin;
     for (const std::string& e : s.extended) out += textrecord(e, 3200, s.ebcdic);
+    out += s.gap;
   }
   for (const SegyTrace& t : s.traces) {
     std::string head(240, '\0');
@@ -207,7 +208,7 @@ std::string segybytes(const SegySpec& s) {
       out += sample;
     }
   }
-  return out;
+  return out + s.tail;
 }
 
 }  // namespace tarnell::test

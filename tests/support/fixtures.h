@@ -59,8 +59,8 @@ std::string readbytes(const std::string& path);
 // every line padded to 80 blanks, in EBCDIC or ASCII), the 400-byte binary
 // header (interval 3217, samples 3221, format 3225, sorting 3229, revision
 // 3501, fixed-length flag 3503, extended header count 3505, the byte-order
-// word 3297 when asked, then s.binary's fields), the extended headers, then
-// the traces: each field of `fields` (first byte -> value) with the size the
+// word 3297 when asked, then s.binary's fields), the extended headers, s.gap,
+// then the traces (and s.tail after them): each field of `fields` (first byte -> value) with the size the
 // standard gives it, in the file's byte order, and the samples in s.format
 // (IBM floats only for the values of ibmbits()). With s.su only the traces
 // are written.
@@ -87,6 +87,8 @@ struct SegySpec {
   std::map<int, std::pair<int, int64_t>> binary;  // more binary fields: byte -> (size, value)
   std::string text = "C 1 TARNELL TEST LINE";
   std::vector<SegyTrace> traces;
+  std::string gap;                 // bytes between the file headers and the first trace
+  std::string tail;                // bytes after the last trace
 };
 
 // A trace with its CDP (bytes 21-24), trace in CDP (25-28) and samples;
