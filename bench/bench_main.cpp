@@ -401,65 +401,66 @@ void benchNextSegy(BenchPlatform& pf, const Files& f) {
 
 // File > Open without its first plot: the whole open, less a Next of the same
 // first gather (a single trace, not painted: the picture is 16 pixels wide).
-double openCore(BenchPlatform& pf, const std::string& path, std::string& note) {
-  Viewer v(pf);
-  v.picture1.setWidth(16);
-  if (!openFile(pf, v, path)) {
-    note = "did not open";
-    return -1;
+// The files of one comparison are opened in turns, so that the machine's
+// load falls on both alike; each figure is the median over the turns of the
+// open less the plot that followed it. An empty path, or a file that does not
+// open, gives -1 and says why in its note.
+std::vector<double> openCores(BenchPlatform& pf, const std::vector<std::string>& paths,
+                              std::vector<std::string>& notes) {
+  const size_t n = paths.size();
+  std::vector<std::unique_ptr<Viewer>> views(n);
+  std::vector<std::vector<double>> opens(n), nexts(n), cores(n);
+  notes.assign(n, {});
+  for (size_t j = 0; j < n; ++j) {
+    if (paths[j].empty()) continue;
+    views[j] = std::make_unique<Viewer>(pf);
+    views[j]->picture1.setWidth(16);
+    if (!openFile(pf, *views[j], paths[j])) notes[j] = "did not open: " + pf.lastbox, views[j].reset();
   }
-  std::vector<double> opens, nexts;
-  for (int i = 0; i < 21; ++i) {
-    auto t0 = Clock::now();
-    tarnell::fileopen(v);
-    opens.push_back(msSince(t0));
-    t0 = Clock::now();
-    replot(v);
-    nexts.push_back(msSince(t0));
+  for (int i = 0; i < 21; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      if (!views[j]) continue;
+      Viewer& v = *views[j];
+      auto t0 = Clock::now();
+      tarnell::fileopen(v);
+      opens[j].push_back(msSince(t0));
+      t0 = Clock::now();
+      replot(v);
+      nexts[j].push_back(msSince(t0));
+      cores[j].push_back(opens[j].back() - nexts[j].back());
+    }
+  std::vector<double> out(n, -1);
+  for (size_t j = 0; j < n; ++j) {
+    if (!views[j]) continue;
+    tarnell::lclose(views[j]->file.datafile);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "open %.3f ms less its first plot %.3f ms", median(opens[j]), median(nexts[j]));
+    notes[j] = buf;
+    out[j] = std::max(median(cores[j]), 0.001);
   }
-  tarnell::lclose(v.file.datafile);
-  double core = median(opens) - median(nexts);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "open %.3f ms less its first plot %.3f ms", median(opens), median(nexts));
-  note = buf;
-  return std::max(core, 0.001);
+  return out;
 }
 
 void benchOpen(BenchPlatform& pf, const Files& f) {
-  std::string note;
-  double m = openCore(pf, f.open10m, note);
-  if (m < 0)
-    skipped("open_10m", "ms", note);
-  else
-    figure("open_10m", m, "ms", note);
-  double g = -1;
-  if (f.open10g.empty()) {
-    skipped("open_10g", "ms", f.open10gwhy);
-  } else {
-    g = openCore(pf, f.open10g, note);
-    if (g < 0)
-      skipped("open_10g", "ms", note);
+  auto pair = [&](const char* small, const char* large, const std::string& smallpath, const std::string& largepath,
+                  const std::string& nolarge) {
+    std::vector<std::string> notes;
+    const std::vector<double> t = openCores(pf, {smallpath, largepath}, notes);
+    if (t[0] < 0)
+      skipped(small, "ms", notes[0]);
     else
-      figure("open_10g", g, "ms", note);
-  }
-  ratio("open_10g/open_10m", g, m);
-
-  double sm = openCore(pf, f.open10msegy, note);
-  if (sm < 0)
-    skipped("open_segy_10m", "ms", note + ": " + pf.lastbox);
-  else
-    figure("open_segy_10m", sm, "ms", note);
-  double sg = -1;
-  if (f.open10gsegy.empty()) {
-    skipped("open_segy_10g", "ms", f.open10gwhy.empty() ? "no 10 GB sparse SEG-Y file here" : f.open10gwhy);
-  } else {
-    sg = openCore(pf, f.open10gsegy, note);
-    if (sg < 0)
-      skipped("open_segy_10g", "ms", note + ": " + pf.lastbox);
+      figure(small, t[0], "ms", notes[0]);
+    if (largepath.empty())
+      skipped(large, "ms", nolarge);
+    else if (t[1] < 0)
+      skipped(large, "ms", notes[1]);
     else
-      figure("open_segy_10g", sg, "ms", note);
-  }
-  ratio("open_segy_10g/open_segy_10m", sg, sm);
+      figure(large, t[1], "ms", notes[1]);
+    ratio((std::string(large) + "/" + small).c_str(), t[1], t[0]);
+  };
+  pair("open_10m", "open_10g", f.open10m, f.open10g, f.open10gwhy);
+  pair("open_segy_10m", "open_segy_10g", f.open10msegy, f.open10gsegy,
+       f.open10gwhy.empty() ? "no 10 GB sparse SEG-Y file here" : f.open10gwhy);
 }
 
 // ---- Search ----------------------------------------------------------------
