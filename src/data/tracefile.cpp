@@ -121,6 +121,29 @@ int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) {
   return llseek(handle, p + kHeaderBytes + block, 0);
 }
 
+bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats, int64_t i, float& out) {
+  const bool native = f.format == DataFormat::native;
+  const int64_t size = native ? (floats ? 4 : 2) : f.samplebytes;
+  if (i < 0 || size < 1 || size > 4) return false;
+  const int64_t here = position(handle);
+  const int64_t at = std::max(pos, f.dataoffset) + kHeaderBytes + i * size;
+  if (here < 0 || llseek(handle, at, 0) < 0) return false;
+  unsigned char b[4] = {0, 0, 0, 0};
+  const bool got = hreed(b, handle, static_cast<int32_t>(size)) == size;
+  llseek(handle, here, 0);
+  if (!got) return false;
+  if (!native) {
+    segyfloats(f, b, 1, &out);
+  } else if (floats) {
+    const uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    out = std::bit_cast<float>(bits);
+  } else {
+    out = leword(b);
+  }
+  return true;
+}
+
 void dimtrdata(TraceBuffers& b, int nsamp) { b.trdata.assign(nsamp > 0 ? nsamp + 2 : 2, 0.0f); }
 
 }  // namespace tarnell

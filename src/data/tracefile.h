@@ -62,6 +62,12 @@ int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p);
 // read every sample not read whole is zeroed. Returns the hreed result.
 int32_t readsampleblock(int32_t handle, unsigned char* dest, int64_t count, int unit);
 
+// Sample i (from 0) of the record whose header begins at pos, read alone in
+// f's format (a native record's samples are floats when `floats`, its word 60
+// says so, else 16-bit); the handle is left where it stood. False when the
+// file cannot give it.
+bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats, int64_t i, float& out);
+
 // Sizes trdata to 0..nsamp+1 (done at open).
 void dimtrdata(TraceBuffers& b, int nsamp);
 

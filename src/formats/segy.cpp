@@ -464,26 +464,30 @@ SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
   res.readresult = readsampleblock(h, in, n * f.samplebytes, f.samplebytes);
 
   float* out = b.trdata.data() + 1;
+  segyfloats(f, in, keep, out);
+  std::fill(out + keep, out + room, 0.0f);
+  return res;
+}
+
+void segyfloats(const TraceFormat& f, unsigned char* in, int64_t n, float* out) {
   switch (f.samplecode) {
     case SEGY_IBM_FLOAT_4_BYTE:
     case SEGY_IEEE_FLOAT_4_BYTE:
       // The library turns big-endian bytes into host floats, IBM ones converted.
-      if (f.order == ByteOrder::little) swap4(in, keep);
-      segy_to_native(f.samplecode, keep, in);
-      std::memcpy(out, in, static_cast<size_t>(keep) * 4);
+      if (f.order == ByteOrder::little) swap4(in, n);
+      segy_to_native(f.samplecode, n, in);
+      std::memcpy(out, in, static_cast<size_t>(n) * 4);
       break;
     case SEGY_SIGNED_INTEGER_4_BYTE:
-      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(int32at(in + 4 * i, f.order));
+      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(int32at(in + 4 * i, f.order));
       break;
     case SEGY_SIGNED_SHORT_2_BYTE:
-      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(int16at(in + 2 * i, f.order));
+      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(int16at(in + 2 * i, f.order));
       break;
     default:
-      for (int64_t i = 0; i < keep; ++i) out[i] = static_cast<float>(static_cast<int8_t>(in[i]));
+      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(static_cast<int8_t>(in[i]));
       break;
   }
-  std::fill(out + keep, out + room, 0.0f);
-  return res;
 }
 
 bool toomanysamples(const TraceBuffers& b) {

@@ -45,6 +45,10 @@ void segytraceformat(TraceBuffers& b);
 // As readtracesamples: the block converted to floats in trdata[1..].
 SampleResult segyreadsamples(TraceBuffers& b, int32_t handle);
 
+// Turns n samples as the file holds them (f's sample format and byte order)
+// into floats in out; the bytes in `in` are used as scratch.
+void segyfloats(const TraceFormat& f, unsigned char* in, int64_t n, float* out);
+
 // The current trace has more samples than the engine plots (32767).
 bool toomanysamples(const TraceBuffers& b);
 

@@ -327,7 +327,7 @@ Read readtrace(PlotRun& run) {
     if (key < v.batch.batchfrom || key > v.batch.batchto) return Read::Filtered;
   }
   p.tracex = static_cast<float>(p.tracecount) * s.tracespacing + p.firstslotx;
-  if (!p.overlaprun) p.plotted.push_back({v.buf.trhead, at, p.tracex});
+  if (!p.overlaprun) p.plotted.push_back({v.buf.trhead, at, p.tracex, v.buf.rawheader});
   const int16_t id = v.buf.trhead[word::kTraceId];
   if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == 9) {
     traceannotation(run);
@@ -404,6 +404,8 @@ bool page(PlotRun& run) {
   v.picture1.setPersistent(s.graphicssave != 0);
   referencetext(v);
   p.plotted.clear();
+  p.plottedformat = v.buf.format.format;
+  p.plottedorder = v.buf.format.order;
   if (v.view.density) p.densitytable = densitytable(colormapof(v));
 
   p.labelevery = 5;

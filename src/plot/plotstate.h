@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/traceformat.h"
 #include "library/density.h"
 
 namespace tarnell {
@@ -15,6 +16,7 @@ struct PlottedTrace {
   std::array<int16_t, 121> trhead{};  // words 1..120, as the trace buffers hold them
   int64_t filepos = 0;                // where its header begins
   float tracex = 0;                   // x of its zero line
+  std::array<unsigned char, 240> raw{};  // its header bytes as the file holds them
 };
 
 struct PlotState {
@@ -51,6 +53,8 @@ struct PlotState {
   // The traces of the picture on display, in the order they were plotted
   // (the first pass only: an overlap pass reads ahead of the picture).
   std::vector<PlottedTrace> plotted;
+  DataFormat plottedformat = DataFormat::native;  // the file they came from: its format
+  ByteOrder plottedorder = ByteOrder::little;     // and byte order
   DensityTable densitytable{};  // colours of the variable-density rows of this plot
   bool quiet = false;        // the plot error handler does not repeat its message
   bool toobigshown = false;  // this Next has shown "View Window too big."

@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "data/tracebuffers.h"
-#include "library/lowfile.h"
+#include "data/tracefile.h"
 #include "library/replacefile.h"
 #include "library/proclib.h"
 #include "viewer.h"
@@ -71,28 +69,22 @@ std::string joined(const Viewer& v, const std::string& sep, std::string (*field)
 
 std::string asis(const std::string& s) { return s; }
 
-// Sample i of the trace recorded at filepos, read from the file, which is
-// left where it stood. False when the file cannot give it.
-bool readsample(const Viewer& v, const PlottedTrace& t, int64_t i, double& out) {
-  const bool floats = t.trhead[word::kEncoding] == kFloatMarker;
-  const int64_t size = floats ? 4 : 2;
-  const int32_t h = v.file.datafile;
-  const int64_t here = llseek(h, 0, 1);
-  if (here < 0 || llseek(h, t.filepos + kHeaderBytes + i * size, 0) < 0) return false;
-  unsigned char b[4] = {0, 0, 0, 0};
-  const bool got = hreed(b, h, static_cast<int32_t>(size)) == size;
-  llseek(h, here, 0);
-  if (!got) return false;
-  if (floats) {
-    uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    out = f;
-  } else {
-    out = static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
-  }
-  return true;
+// The format the plotted traces were read in.
+TraceFormat plottedformat(const PlotState& p) {
+  TraceFormat f;
+  f.format = p.plottedformat;
+  f.order = p.plottedorder;
+  return f;
+}
+
+// SEG-Y and SU traces are tabled by their standard fields, native ones by word.
+bool byfield(const PlotState& p) { return p.plottedformat != DataFormat::native; }
+
+// Word w of a plotted trace as the readout shows it: the whole field in a
+// SEG-Y or SU file, the 16-bit word in a native one (0 outside 1..120).
+int64_t plottedvalue(const PlotState& p, const PlottedTrace& t, int w) {
+  if (w < 1 || w > 120) return 0;
+  return byfield(p) ? fieldvalue(plottedformat(p), t.raw.data(), w) : t.trhead[w];
 }
 
 }  // namespace
@@ -103,8 +95,14 @@ std::string headerwordname(int w) {
   return {};
 }
 
-std::vector<std::string> headercaptions(const Viewer&) {
+std::vector<std::string> headercaptions(const Viewer& v) {
   std::vector<std::string> c{"Trace"};
+  if (byfield(v.plot)) {
+    for (const HeaderField& f : tracefields())
+      c.push_back(std::string(f.name) + " (" + std::to_string(f.firstbyte) + "-" +
+                  std::to_string(f.firstbyte + f.size - 1) + ")");
+    return c;
+  }
   for (int w = 1; w <= 120; ++w) {
     std::string n = headerwordname(w);
     c.push_back(std::to_string(w) + (n.empty() ? "" : " " + n));
@@ -116,6 +114,11 @@ std::vector<std::string> headercells(const Viewer& v, size_t row) {
   if (row >= v.plot.plotted.size()) return {};
   const PlottedTrace& t = v.plot.plotted[row];
   std::vector<std::string> c{std::to_string(row + 1)};
+  if (byfield(v.plot)) {
+    const TraceFormat f = plottedformat(v.plot);
+    for (const HeaderField& h : tracefields()) c.push_back(std::to_string(fieldvalue(f, t.raw.data(), (h.firstbyte + 1) / 2)));
+    return c;
+  }
   for (int w = 1; w <= 120; ++w) c.push_back(std::to_string(t.trhead[w]));
   return c;
 }
@@ -168,10 +171,9 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   if (row < 0) return {};
   const PlotState& p = v.plot;
   const PlottedTrace& t = p.plotted[static_cast<size_t>(row)];
-  auto word = [&](int w) { return w >= 1 && w <= 120 ? t.trhead[w] : 0; };
   std::string s = "Trace " + std::to_string(row + 1) + " of " + std::to_string(p.plotted.size()) + "   " +
-                  keyname(v.file.keyword1) + " " + std::to_string(word(v.file.keyword1)) + "   " +
-                  keyname(v.file.keyword2) + " " + std::to_string(word(v.file.keyword2));
+                  keyname(v.file.keyword1) + " " + std::to_string(plottedvalue(p, t, v.file.keyword1)) + "   " +
+                  keyname(v.file.keyword2) + " " + std::to_string(plottedvalue(p, t, v.file.keyword2));
   // Data row k (1..nrows) lies at y = headerheight + k and shows record row startrow + k.
   const int64_t k = static_cast<int64_t>(y) - p.headerheight;
   if (k < 1 || k > p.nrows) return s;
@@ -179,8 +181,10 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   s += "   " + shortnumber(recordrow * p.usperrow / 1000.0 + t.trhead[word::kFirstTime]) + " ms";
   const double pos = recordrow * p.samplesperrow;
   const int64_t n = std::min<int64_t>(t.trhead[word::kSamples], v.file.nsamp);
-  double amp = 0;
-  if (pos > -0.5 && pos < n - 0.5 && readsample(v, t, static_cast<int64_t>(std::floor(pos + 0.5)), amp))
+  float amp = 0;
+  const bool floats = t.trhead[word::kEncoding] == kFloatMarker;
+  if (pos > -0.5 && pos < n - 0.5 &&
+      readsampleat(v.buf.format, v.file.datafile, t.filepos, floats, static_cast<int64_t>(std::floor(pos + 0.5)), amp))
     s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == 2 ? 0.0 : amp);
   return s;
 }

@@ -2,6 +2,14 @@
 // column per header word 1..120, the words the viewer reads named; and what
 // the pointer reads over the picture while the table is open.
 //
+// A SEG-Y or SU file's traces are tabled by the standard trace header fields
+// instead: one column per field in byte order ("Ensemble (CDP) number
+// (21-24)"), holding its whole value as the file has it (4-byte fields as
+// signed 32-bit, 2-byte ones as signed 16-bit, in the file's byte order, the
+// unassigned bytes 233-240 as two 4-byte fields), never the words the reader
+// derives for the plot (data type, trace count, encoding, gather end...).
+// The readout's keys are whole field values there too.
+//
 // Rows are the traces Next recorded in PlotState::plotted, in plot order.
 // Everything here reads the records and, for an amplitude, the data file;
 // the file is left where it stood.
@@ -23,7 +31,8 @@ struct TraceHeadersState {
 // The name of a header word the viewer reads ("CDP"), empty for the others.
 std::string headerwordname(int word);
 // The column captions: "Trace" (the position in the picture), then one per
-// header word: "12 CDP" for a named word, "17" for the others.
+// header word: "12 CDP" for a named word, "17" for the others (SEG-Y, SU: one
+// per standard field, its name and byte range).
 std::vector<std::string> headercaptions(const Viewer& v);
 // The cells of row `row` (0-based), as the captions order them; empty when
 // there is no such row.

@@ -528,4 +528,27 @@ TEST(Render, HeadersWritesTheTableOfEveryPlot) {
   EXPECT_NE(readfile(cwd + "/h-2.csv").find("\n1,1,"), std::string::npos);
   // A table that cannot be written fails the run.
   EXPECT_EQ(render({"--headers", cwd + "/missing/h.csv", data}, cwd).status, 1);
+
+  // A little-endian SEG-Y file's table: its standard fields, CDP whole past 16 bits.
+  data = synth({"--format", "segy", "--revision", "2", "--little-endian", "--key-offset", "120000", "--gathers", "2",
+                "--traces", "5", "--samples", "100"},
+               "le.sgy");
+  r = render({"--headers", cwd + "/s.csv", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string csv = readfile(cwd + "/s.csv");
+  EXPECT_EQ(csv.rfind("Trace,Trace sequence number within line (1-4),Trace sequence number within file (5-8),"
+                      "Original field record number (9-12),Trace number within field record (13-16),"
+                      "Energy source point number (17-20),Ensemble (CDP) number (21-24),",
+                      0),
+            0u)
+      << csv.substr(0, 200);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6);
+  const size_t second = csv.find("\n2,");
+  ASSERT_NE(second, std::string::npos);
+  std::vector<std::string> cells;
+  std::stringstream line(csv.substr(second + 1, csv.find('\n', second + 1) - second - 1));
+  for (std::string cell; std::getline(line, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells.size(), 92u);
+  EXPECT_EQ(cells[6], "121001");
+  EXPECT_EQ(cells[7], "2");
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "opendata.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "synth/synth.h"
@@ -42,17 +43,11 @@ struct MainWindowTest : ::testing::Test {
   }
   // File > Open on a synthetic file of CDP gathers, answered by the dialog double.
   std::string opendemo(synth::Kind kind = synth::Kind::Cdp) {
-    std::string dir = test::tempfolder();
-    std::string path = dir + "/line 7.dat";
     synth::Options o;
     o.kind = kind;
     o.gathers = 3;
-    EXPECT_TRUE(synth::write(o, path));
-    FileDialogResult answer;
-    answer.path = path;
-    answer.currentdir = dir;
-    platform.opendialogs.push_back(answer);
-    action("fileopen")->trigger();
+    std::string path = test::opensynth(w, platform, o, "line 7.dat");
+    EXPECT_FALSE(path.empty());
     return path;
   }
 };
@@ -147,16 +142,10 @@ TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) 
 // nothing that would open, draw or print under it can be chosen.
 TEST_F(MainWindowTest, CommandsThatWouldDisturbTheHistoryPagerWaitWhileItReads) {
   w.load("/nonexistent");
-  std::string dir = test::tempfolder();
   synth::Options o;
   o.gathers = 1;
   o.history = true;
-  ASSERT_TRUE(synth::write(o, dir + "/line.dat"));
-  FileDialogResult answer;
-  answer.path = dir + "/line.dat";
-  answer.currentdir = dir;
-  platform.opendialogs.push_back(answer);
-  action("fileopen")->trigger();
+  ASSERT_FALSE(test::opensynth(w, platform, o).empty());
   ASSERT_TRUE(action("opthist")->isEnabled());
 
   const char* waiting[] = {"fileopen", "filesearch", "fileprint", "filebatch", "fileprintsetup", "file_info",

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "forms/tarnell.h"
+#include "opendata.h"
 #include "forms/traceheaders.h"
+#include "formats/traceformat.h"
 #include "plot/display.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
@@ -31,23 +33,20 @@ struct HeadersWindowTest : ::testing::Test {
   forms::MainWindow w{v};
 
   QAction* action(const char* name) { return w.findChild<QAction*>(name); }
-  // File > Open on a synthetic file of three CDP gathers of 12 traces.
-  void opendemo() {
+  // File > Open on a synthetic file of three CDP gathers of 12 traces in the
+  // given format (SEG-Y and SU keyed from CDP 121001, past 16 bits).
+  void opendemo(synth::FileFormat format = synth::FileFormat::Native, const std::string& name = "line.dat") {
     w.resize(900, 700);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    std::string dir = test::tempfolder();
     synth::Options o;
     o.kind = synth::Kind::Cdp;
     o.gathers = 3;
     o.traces = 12;
     o.samples = 300;
-    ASSERT_TRUE(synth::write(o, dir + "/line.dat"));
-    FileDialogResult answer;
-    answer.path = dir + "/line.dat";
-    answer.currentdir = dir;
-    platform.opendialogs.push_back(answer);
-    action("fileopen")->trigger();
+    o.file = format;
+    o.keyoffset = format == synth::FileFormat::Native ? 0 : 120000;
+    ASSERT_FALSE(test::opensynth(w, platform, o, name).empty());
     platform.boxes.clear();
   }
   // The picture point of trace row r, `down` rows into the data.
@@ -132,6 +131,26 @@ TEST_F(HeadersWindowTest, TheWindowListsThePicturesTracesAndAPressSelectsARow) {
   EXPECT_FALSE(v.headers.open);
   QTest::mouseClick(picture, Qt::LeftButton, {}, at(3, 10));
   EXPECT_EQ(platform.beeps, 2);
+}
+
+TEST_F(HeadersWindowTest, ASegyFileIsTabledByItsStandardFieldsWithWholeValues) {
+  opendemo(synth::FileFormat::Segy, "line.sgy");
+  action("viewheaders")->trigger();
+  auto* win = w.findChild<forms::TraceHeaders*>("traceheaders");
+  ASSERT_NE(win, nullptr);
+  QTableWidget* t = win->findChild<QTableWidget*>("table");
+  ASSERT_EQ(t->rowCount(), 12);
+  ASSERT_EQ(t->columnCount(), static_cast<int>(tracefields().size()) + 1);
+  EXPECT_EQ(t->horizontalHeaderItem(6)->text(), "Ensemble (CDP) number (21-24)");
+  EXPECT_EQ(t->horizontalHeaderItem(t->columnCount() - 1)->text(), "Unassigned (237-240)");
+  EXPECT_EQ(t->item(4, 6)->text(), "121001");
+  EXPECT_EQ(t->item(4, 7)->text(), "5");
+  QTest::mouseMove(w.picture1(), QPoint(1, 1));  // from wherever an earlier test left the pointer
+  QTest::mouseMove(w.picture1(), at(2, 10));
+  const QString status = win->findChild<QLabel*>("status")->text();
+  EXPECT_TRUE(status.startsWith("Trace 3 of 12   CDP 121001   Trace in CDP 3   ")) << status.toStdString();
+  action("nexttrace")->trigger();
+  EXPECT_EQ(t->item(0, 6)->text(), "121002");
 }
 
 TEST_F(HeadersWindowTest, TheWindowComesBackWhereItWasClosed) {

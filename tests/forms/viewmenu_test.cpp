@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/tarnell.h"
+#include "opendata.h"
 #include "plot/zoom.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
@@ -36,16 +37,10 @@ struct ViewMenuTest : ::testing::Test {
   }
   // File > Open on a synthetic file of five CDP gathers.
   void opendemo(synth::Kind kind = synth::Kind::Cdp) {
-    std::string dir = test::tempfolder();
     synth::Options o;
     o.kind = kind;
     o.gathers = 5;
-    ASSERT_TRUE(synth::write(o, dir + "/line.dat"));
-    FileDialogResult answer;
-    answer.path = dir + "/line.dat";
-    answer.currentdir = dir;
-    platform.opendialogs.push_back(answer);
-    action("fileopen")->trigger();
+    ASSERT_FALSE(test::opensynth(w, platform, o).empty());
     platform.boxes.clear();
   }
 };

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 
+#include "data/gathers.h"
+#include "formats/traceformat.h"
 #include "plot/traceheaders.h"
 #include "plotfixture.h"
 
@@ -170,6 +173,105 @@ TEST_F(HeadersTest, SaveAsCsvWritesTheTableOrSaysWhyNot) {
       EXPECT_EQ(platform.boxes[0].title, "Save as CSV");
       EXPECT_EQ(platform.boxes[0].text.rfind("The trace headers could not be saved as\r\n" + missing.path + "\r\n", 0), 0u);
     }
+  }
+}
+
+// SEG-Y and SU files are tabled by the standard fields with their whole
+// values as the file holds them, never the words the reader derives.
+TEST(SegyHeaders, StandardFieldsWithWholeValuesInEitherByteOrderAndTheReadoutsKeysWhole) {
+  struct Case {
+    const char* name;
+    bool su, little;
+    int format;
+  };
+  const Case cases[] = {
+      {"SEG-Y big-endian, IBM float", false, false, 1},
+      {"SEG-Y rev 2 little-endian, IEEE float", false, true, 5},
+      {"SEG-Y little-endian, 16-bit integer", false, true, 3},
+      {"SU little-endian", true, true, 5},
+      {"SU big-endian", true, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SegySpec s;
+    s.su = c.su, s.little = c.little, s.format = c.format, s.samples = 4, s.sorting = 2;
+    s.revision = c.little && !c.su ? 2 : 1;
+    s.byteorderword = s.revision == 2;
+    const bool ints = c.format == 3;
+    for (int i = 0; i < 6; ++i) {
+      SegyTrace t = segytrace(120345 + i / 3, i % 3 + 1, ints ? std::vector<double>{1, -2, 100, 3}
+                                                              : std::vector<double>{1, -2.5, 100, 0.5});
+      t.fields[1] = 70001 + i;   // where the reader derives data type and trace count
+      t.fields[9] = 77;
+      t.fields[29] = i == 1 ? 9 : 1;  // a gun signature, plotted as an ordinary trace
+      t.fields[71] = -100;
+      t.fields[73] = -2000000;
+      t.fields[117] = 2000;
+      t.fields[237] = 123456789;
+      s.traces.push_back(t);
+    }
+    ViewerFixture f;
+    f.v.picture1.setWidth(400);
+    f.openbytes(segybytes(s), c.su ? "line.su" : "line.sgy");
+    ASSERT_TRUE(f.datacommands());
+    ASSERT_EQ(f.v.plot.plotted.size(), 3u);
+
+    const auto captions = headercaptions(f.v);
+    ASSERT_EQ(captions.size(), tracefields().size() + 1);
+    EXPECT_EQ(captions[0], "Trace");
+    EXPECT_EQ(captions[1], "Trace sequence number within line (1-4)");
+    EXPECT_EQ(captions[3], "Original field record number (9-12)");
+    EXPECT_EQ(captions[6], "Ensemble (CDP) number (21-24)");
+    EXPECT_EQ(captions[8], "Trace identification code (29-30)");
+    EXPECT_EQ(captions.back(), "Unassigned (237-240)");
+    auto column = [&](const std::string& caption) {
+      return static_cast<size_t>(std::find(captions.begin(), captions.end(), caption) - captions.begin());
+    };
+    const size_t last = column("Geophone group number of last trace (175-176)");  // word 88: gather end
+    const size_t gain = column("Gain type of field instruments (119-120)");       // word 60: encoding
+    const size_t scalar = column("Scalar for coordinates (71-72)");
+    const size_t sourcex = column("Source coordinate X (73-76)");
+    ASSERT_LT(std::max({last, gain, scalar, sourcex}), captions.size());
+
+    for (size_t r = 0; r < 3; ++r) {
+      const auto cells = headercells(f.v, r);
+      ASSERT_EQ(cells.size(), captions.size());
+      EXPECT_EQ(cells[0], std::to_string(r + 1));
+      EXPECT_EQ(cells[1], std::to_string(70001 + r));
+      EXPECT_EQ(cells[3], "77");
+      EXPECT_EQ(cells[6], "120345");
+      EXPECT_EQ(cells[7], std::to_string(r + 1));
+      EXPECT_EQ(cells[8], r == 1 ? "9" : "1");
+      EXPECT_EQ(cells[scalar], "-100");
+      EXPECT_EQ(cells[sourcex], "-2000000");
+      EXPECT_EQ(cells[last], "0");
+      EXPECT_EQ(cells[gain], "0");
+      EXPECT_EQ(cells.back(), "123456789");
+    }
+    EXPECT_EQ(headerscsv(f.v).rfind("Trace,Trace sequence number within line (1-4),"
+                                    "Trace sequence number within file (5-8),",
+                                    0),
+              0u);
+
+    // The readout: whole keys, and samples decoded as the file holds them.
+    const PlottedTrace& first = f.v.plot.plotted[0];
+    const int x = static_cast<int>(first.tracex);
+    EXPECT_EQ(cursorreadout(f.v, x, f.v.plot.headerheight), "Trace 1 of 3   CDP 120345   Trace in CDP 1");
+    std::set<std::string> amplitudes;
+    for (int y = f.v.plot.headerheight + 1; y <= f.v.plot.headerheight + f.v.plot.nrows; ++y) {
+      const std::string text = cursorreadout(f.v, x, y);
+      const size_t at = text.find("Amplitude ");
+      if (at != std::string::npos) amplitudes.insert(text.substr(at + 10));
+    }
+    // (The first data row is record row 1: the samples after the first.)
+    const std::set<std::string> samples =
+        ints ? std::set<std::string>{"-2", "100", "3"} : std::set<std::string>{"-2.5", "100", "0.5"};
+    EXPECT_EQ(amplitudes, samples);
+
+    // The next gather's rows.
+    next(f.v);
+    ASSERT_EQ(f.v.plot.plotted.size(), 3u);
+    EXPECT_EQ(headercells(f.v, 0)[6], "120346");
   }
 }
 
