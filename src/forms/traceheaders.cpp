@@ -1,6 +1,8 @@
 #include "forms/traceheaders.h"
 
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +11,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/qt/qtplatform.h"
 #include "plot/traceheaders.h"
@@ -86,9 +90,37 @@ void TraceHeaders::refresh() {
   table_->clearContents();
   table_->setColumnCount(static_cast<int>(captions.size()));
   table_->setRowCount(rows);
+  // A SEG-Y or SU field's name is wrapped to a narrow column with its byte
+  // range on a line of its own; every column is wide enough for its caption.
+  const bool fields = v_.plot.plottedformat != DataFormat::native;
+  QHeaderView* header = table_->horizontalHeader();
+  QFont bold = header->font();  // captions turn bold while their row is selected
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int narrow = std::max(header->defaultSectionSize(), 130) - 16;
   QStringList labels;
-  for (const std::string& c : captions) labels << qt::fromProgramText(c);
+  for (const std::string& c : captions) {
+    QString label = qt::fromProgramText(c);
+    if (fields) {
+      QString wrapped, line;
+      for (const QString& w : label.split(QChar(' '))) {
+        const bool range = w.startsWith(QChar('(')) && w.size() > 1 && w[1].isDigit();
+        if (!line.isEmpty() && (range || metrics.horizontalAdvance(line + ' ' + w) > narrow)) {
+          wrapped += line + '\n';
+          line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + w;
+      }
+      label = wrapped + line;
+    }
+    labels << label;
+  }
   table_->setHorizontalHeaderLabels(labels);
+  for (int c = 0; c < labels.size(); ++c) {
+    int widest = 0;
+    for (const QString& line : labels[c].split(QChar('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    table_->setColumnWidth(c, std::max(header->defaultSectionSize(), widest + 16));
+  }
   for (int r = 0; r < rows; ++r) {
     const std::vector<std::string> cells = headercells(v_, static_cast<size_t>(r));
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
@@ -106,7 +138,9 @@ void TraceHeaders::refresh() {
 void TraceHeaders::selectTrace(int row) {
   if (row < 0 || row >= table_->rowCount()) return;
   table_->selectRow(row);
-  table_->scrollToItem(table_->item(row, 0));
+  // Only up or down: the columns in view stay in view.
+  const int left = table_->columnAt(0);
+  table_->scrollToItem(table_->item(row, left < 0 ? 0 : left));
 }
 
 void TraceHeaders::setStatus(const std::string& text) { status_->setText(qt::fromProgramText(text)); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -141,14 +142,21 @@ TEST_F(HeadersWindowTest, ASegyFileIsTabledByItsStandardFieldsWithWholeValues) {
   QTableWidget* t = win->findChild<QTableWidget*>("table");
   ASSERT_EQ(t->rowCount(), 12);
   ASSERT_EQ(t->columnCount(), static_cast<int>(tracefields().size()) + 1);
-  EXPECT_EQ(t->horizontalHeaderItem(6)->text(), "Ensemble (CDP) number (21-24)");
-  EXPECT_EQ(t->horizontalHeaderItem(t->columnCount() - 1)->text(), "Unassigned (237-240)");
+  // Captions wrap, the byte range on a line of its own.
+  EXPECT_EQ(t->horizontalHeaderItem(6)->text().replace('\n', ' '), "Ensemble (CDP) number (21-24)");
+  EXPECT_TRUE(t->horizontalHeaderItem(6)->text().endsWith("\n(21-24)"));
+  EXPECT_EQ(t->horizontalHeaderItem(t->columnCount() - 1)->text(), "Unassigned\n(237-240)");
   EXPECT_EQ(t->item(4, 6)->text(), "121001");
   EXPECT_EQ(t->item(4, 7)->text(), "5");
   QTest::mouseMove(w.picture1(), QPoint(1, 1));  // from wherever an earlier test left the pointer
   QTest::mouseMove(w.picture1(), at(2, 10));
   const QString status = win->findChild<QLabel*>("status")->text();
   EXPECT_TRUE(status.startsWith("Trace 3 of 12   CDP 121001   Trace in CDP 3   ")) << status.toStdString();
+  // A press on a trace brings its row into view without moving the columns.
+  t->horizontalScrollBar()->setValue(5);
+  QTest::mouseClick(w.picture1(), Qt::LeftButton, {}, at(9, 10));
+  EXPECT_EQ(v.headers.selected, 9);
+  EXPECT_EQ(t->horizontalScrollBar()->value(), 5);
   action("nexttrace")->trigger();
   EXPECT_EQ(t->item(0, 6)->text(), "121002");
 }
