@@ -163,6 +163,8 @@ MainWindow::MainWindow(Viewer& v, QWidget* parent) : QMainWindow(parent), v_(v) 
   command3_->raise();
   connect(command3_, &QPushButton::clicked, this, &MainWindow::cmdNext);
 
+  vscroll1_->installEventFilter(this);
+  hscroll1_->installEventFilter(this);
   connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
     v_.ui.vscrollvalue = unzoomed(value, v_.view.zoom);
     if (!syncing_) placePicture();
@@ -329,14 +331,25 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
   resizeLayout();
 }
 
+bool MainWindow::zoomWheel(QWheelEvent* e) {
+  if (!(e->modifiers() & Qt::ControlModifier)) return false;
+  // Ctrl+wheel: a scale step per notch, larger away from the user.
+  const int dy = e->angleDelta().y();
+  if (dy != 0) setZoom(dy > 0 ? zoomin(v_.view.zoom) : zoomout(v_.view.zoom));
+  e->accept();
+  return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  // Over a scroll bar Ctrl+wheel scales the picture too, as everywhere in the window.
+  if ((watched == vscroll1_ || watched == hscroll1_) && e->type() == QEvent::Wheel)
+    return zoomWheel(static_cast<QWheelEvent*>(e));
+  return QMainWindow::eventFilter(watched, e);
+}
+
 void MainWindow::wheelEvent(QWheelEvent* e) {
+  if (zoomWheel(e)) return;
   const QPoint d = e->angleDelta();
-  if (e->modifiers() & Qt::ControlModifier) {
-    // Ctrl+wheel: a scale step per notch, larger away from the user.
-    if (d.y() != 0) setZoom(d.y() > 0 ? zoomin(v_.view.zoom) : zoomout(v_.view.zoom));
-    e->accept();
-    return;
-  }
   QScrollBar* bar = std::abs(d.x()) > std::abs(d.y()) ? hscroll1_ : vscroll1_;
   if (!bar->isVisible() || !picture2_->geometry().contains(centralWidget()->mapFrom(this, e->position().toPoint()))) {
     e->ignore();

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void closeEvent(QCloseEvent* e) override;
   // The wheel over the picture scrolls it, up and down or (a sideways wheel) across.
   void wheelEvent(QWheelEvent* e) override;
+  // Ctrl+wheel over the scroll bars scales the picture instead of scrolling.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QAction* entry(QMenu* menu, const char* name, const char* caption, void (MainWindow::*handler)());
@@ -136,6 +138,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void displayCommandsChanged();
   // The scroll bars, Picture1's place and size and the commands from UiState.
   void syncFromUi();
+  // Ctrl+wheel: one scale step; false (nothing done) without Ctrl.
+  bool zoomWheel(QWheelEvent* e);
   void placePicture();
   // Outer size less the client area (twips): the frame, caption and menu room
   // that the layout rule reserves.

@@ -187,6 +187,36 @@ TEST_F(ViewMenuTest, TheScaleChangesOnlyWhatTheScreenShows) {
   EXPECT_EQ(view->rasterAt(QPoint(201, 99)), QPoint(201, 99));
 }
 
+TEST_F(ViewMenuTest, CtrlWheelOverAScrollBarScalesInsteadOfScrolling) {
+  ASSERT_TRUE(show());
+  opendemo();
+  w.setZoom(200);  // both bars shown
+  struct Case {
+    const char* bar;
+    QScrollBar* scroll;
+    int dy;
+    int zoom;
+  } cases[] = {{"vertical", w.vscroll1(), -120, 150}, {"horizontal", w.hscroll1(), 120, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    ASSERT_TRUE(c.scroll->isVisible());
+    c.scroll->setValue(c.scroll->maximum() / 2);
+    const QPointF at(c.scroll->width() / 2, c.scroll->height() / 2);
+    QWheelEvent e(at, c.scroll->mapToGlobal(at), {}, QPoint(0, c.dy), Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c.scroll, &e);
+    EXPECT_EQ(v.view.zoom, c.zoom);
+  }
+  // Without Ctrl the wheel scrolls the bar it is over.
+  const int before = w.vscroll1()->value();
+  const QPointF at(w.vscroll1()->width() / 2, w.vscroll1()->height() / 2);
+  QWheelEvent e(at, w.vscroll1()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w.vscroll1(), &e);
+  EXPECT_GT(w.vscroll1()->value(), before);
+  EXPECT_EQ(v.view.zoom, 200);
+}
+
 TEST_F(ViewMenuTest, FitIsOffInTheScrollingDisplays) {
   opendemo(synth::Kind::Stack);
   EXPECT_FALSE(action("viewfit")->isEnabled());
