@@ -11,11 +11,20 @@
 
 namespace tarnell::harness {
 
+namespace {
+constexpr long kMaxRepeats = 1000;
+}  // namespace
+
 void datasession(const std::string& path, uint8_t choices, bool history) {
   MinimalPlatform pf;
   pf.openpath = path;
-  pf.answer = [choices](const MessageBoxSpec& box) {
-    if (box.buttons == Buttons::YesNoCancel && (choices & 1)) return Answer::No;
+  // Asked whether to repeat the plot error message, the person answers Yes
+  // (unless bit 0 says No at once) only so often in a session, then No: a
+  // plot can fail on every one of a hundred thousand timing lines, and
+  // answering each of those boxes is no one's session.
+  long repeats = 0;
+  pf.answer = [choices, &repeats](const MessageBoxSpec& box) {
+    if (box.buttons == Buttons::YesNoCancel && ((choices & 1) || ++repeats > kMaxRepeats)) return Answer::No;
     if (box.buttons == Buttons::OKCancel && (choices & 2)) return Answer::Cancel;
     return MinimalPlatform::firstButton(box);
   };

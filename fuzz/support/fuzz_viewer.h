@@ -1,7 +1,8 @@
 // The data-file targets' session: a file opened through File > Open, plotted
 // for a few Next commands and searched, with the answers to the plot's
 // questions and a few display settings taken from one byte of choices:
-//   bit 0  the plot error box is answered No (quiet) instead of Yes
+//   bit 0  the plot error box is answered No (quiet) instead of Yes (Yes
+//          only to the first 1000 of a session, then No)
 //   bit 1  "Image too tall" is answered Cancel instead of OK
 //   bits 2, 3  the picture's width (24, 64, 160, 320)
 //   bit 4  wiggle only; bit 5 clipping at 150 %; bit 6 scaled by the divisor;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarnell {
 
@@ -10,6 +11,22 @@ uint32_t bgrToRgb(int32_t c) {
   uint32_t v = static_cast<uint32_t>(c);
   uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
   return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Sets n pixels from p on to rgb: one by one only at the start, then by block
+// copies of what is already set (doubling up to a block that stays in the
+// cache), so a long run costs a few library calls rather than a loop per pixel.
+void fillrun(uint32_t* p, size_t n, uint32_t rgb) {
+  constexpr size_t kBlock = 4096;
+  if (n == 0) return;
+  p[0] = rgb;
+  size_t done = 1;
+  while (done < n) {
+    size_t k = done < kBlock ? done : kBlock;
+    if (k > n - done) k = n - done;
+    std::memcpy(p + done, p, k * sizeof *p);
+    done += k;
+  }
 }
 }  // namespace
 
@@ -65,7 +82,7 @@ int Picture::setHeight(int h) {
 }
 
 void Picture::clear() {
-  std::fill(raster_.begin(), raster_.end(), backrgb_);
+  fillrun(raster_.data(), raster_.size(), backrgb_);
   ++generation_;
 }
 
@@ -81,7 +98,7 @@ void Picture::line(double x1, double y1, double x2, double y2) {
     // Timing lines and the like: one clipped run of the row.
     if (ay >= 0 && ay < height_) {
       int from = std::max(0, std::min(ax, bx)), to = std::min(width_ - 1, std::max(ax, bx));
-      if (from <= to) std::fill_n(&raster_[static_cast<size_t>(ay) * width_ + from], to - from + 1, d.pen);
+      if (from <= to) fillrun(&raster_[static_cast<size_t>(ay) * width_ + from], to - from + 1, d.pen);
     }
     MoveToEx(&d, bx, by);
     ++generation_;

@@ -54,8 +54,10 @@ class TimeColumn {
   explicit TimeColumn(Viewer& v) : v_(v) {}
   // The time text at (x, y) unless it would overlap the last label: written
   // at once, or kept for flush() where later lines would cut through it.
-  void write(const std::string& text, int x, int y, bool keep = false) {
+  // The text is made only for a label that is written.
+  void write(int16_t time, int x, int y, bool keep = false) {
     if (written_ && y < bottom_) return;
+    const std::string text = plaintext(time);
     if (keep) kept_.push_back({text, x, y});
     else label(v_, text, x, y);
     written_ = true;
@@ -104,7 +106,7 @@ void timinglines(PlotRun& run) {
     if (lefttimes) {
       // A label whose place does not fit 16 bits is not written at a stale one.
       const bool xok = run.r16(v.picture1.textWidth("X"), x);
-      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) left.write(plaintext(time), x, y);
+      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) left.write(time, x, y);
     }
     v.picture1.line(x0, yl, p.picwidth, yl);
     float next = t + step;
@@ -137,7 +139,7 @@ void timinglinesend(PlotRun& run) {
       const bool xok = run.r16(half + static_cast<double>(p.tracex), x);
       // Kept until every line is erased: a time taller than the lines' spacing
       // (the printer's resolution) would be cut by the erasing of those below it.
-      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) right.write(plaintext(time), x, y, true);
+      if (run.r16(yl - v.picture1.textHeight("0") / 2.0, y) && xok) right.write(time, x, y, true);
     }
     float next = t + step;
     if (next == t) break;

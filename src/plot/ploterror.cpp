@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {
 
-std::string ploterrortext(PlotError e) {
+const char* ploterrortext(PlotError e) {
   switch (e) {
     case PlotError::Overflow: return "Overflow";
     case PlotError::OutOfMemory: return "Out of memory";
@@ -26,7 +27,7 @@ void enablenext(Viewer& v) {
 }
 }  // namespace
 
-PlotResume ploterror(Viewer& v, int code, const std::string& description, bool intrace) {
+PlotResume ploterror(Viewer& v, int code, std::string_view description, bool intrace) {
   if (code == static_cast<int>(PlotError::Overflow) && v.file.scrollmode) {
     // One box a Next: a record longer than 32767 ms fails once per timing
     // line, and the answer would be the same every time.
@@ -45,10 +46,14 @@ PlotResume ploterror(Viewer& v, int code, const std::string& description, bool i
     return PlotResume::PanelTest;
   }
   if (!v.plot.quiet) {
-    v.msgtext = "An error occured during the plotting of the data" + crlf + "It occured after " +
-                plaintext(v.plot.tracesplotted) + " traces" + crlf + "The error code is " + plaintext(code) +
-                crlf + description + crlf + "Some of your image has not been plotted." + crlf +
-                "Do you wish this message repeated with future errors?";
+    // Appended into the text's own buffer: a plot may fail on every timing
+    // line, so this runs hundreds of thousands of times in one Next.
+    std::string& t = v.msgtext;
+    t.assign("An error occured during the plotting of the data").append(crlf).append("It occured after ");
+    t.append(plaintext(v.plot.tracesplotted)).append(" traces").append(crlf).append("The error code is ");
+    t.append(plaintext(code)).append(crlf).append(description).append(crlf);
+    t.append("Some of your image has not been plotted.").append(crlf);
+    t.append("Do you wish this message repeated with future errors?");
     Answer a = v.show(Buttons::YesNoCancel, Icon::Question, "TARNELL RUNTIME PLOT ERROR");
     if (a == Answer::Cancel) v.platform.endProgram(0);
     if (a == Answer::No) v.plot.quiet = true;

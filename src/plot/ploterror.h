@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace tarnell {
 
@@ -22,7 +22,7 @@ struct Viewer;
 // The run-time error numbers the plot reports, with their descriptions.
 enum class PlotError : int16_t { Overflow = 6, OutOfMemory = 7, Subscript = 9, DivisionByZero = 11,
                                  InvalidProperty = 380 };
-std::string ploterrortext(PlotError e);
+const char* ploterrortext(PlotError e);
 
 // Where the plot goes on after an error.
 enum class PlotResume { NextStatement, PanelTest };
@@ -34,7 +34,7 @@ enum class PlotResume { NextStatement, PanelTest };
 // before or after the traces the plot resumes with the next statement, as for
 // any other error. Other errors: the Yes / No / Cancel box unless quiet; No
 // makes the rest of this Next quiet. Cancel ends the program through the platform.
-PlotResume ploterror(Viewer& v, int code, const std::string& description, bool intrace);
+PlotResume ploterror(Viewer& v, int code, std::string_view description, bool intrace);
 
 // One running Next with its checked statements.
 class PlotRun {
