@@ -12,6 +12,7 @@
 #include "data/fileinfo.h"
 #include "forms/captions.h"
 #include "forms/tarnell.h"
+#include "opendata.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "synth/synth.h"
@@ -120,14 +121,10 @@ TEST_F(FileStatsTest, EveryTextShowsWholeAndClearOfTheOthersUpToTheScreensWidth)
 }
 
 TEST_F(FileStatsTest, AfterAnOpenTheWindowDescribesTheFileAndItsFirstGather) {
-  std::string path = test::tempfolder() + "/cdp.dat";
   synth::Options o;
   o.gathers = 2;
-  ASSERT_TRUE(synth::write(o, path));
-  FileDialogResult answer;
-  answer.path = path;
-  platform.opendialogs.push_back(answer);
-  w.cmdFileOpen();
+  const std::string path = test::opensynth(w, platform, o, "cdp.dat");
+  ASSERT_FALSE(path.empty());
   ASSERT_TRUE(v.ui.file_info);
   QStringList seen;
   showAndClose([&](forms::FileStats* fs) {
