@@ -115,11 +115,13 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
   return res;
 }
 
-int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) {
+int64_t recordafter(const TraceBuffers& b, int64_t p) {
   p = std::max(p, b.format.dataoffset);  // a position before a SEG-Y file's first trace reads that trace
   const int64_t block = b.tracebytes > 0 ? static_cast<int64_t>(b.tracebytes) : 0;
-  return llseek(handle, p + kHeaderBytes + block, 0);
+  return p + kHeaderBytes + block;
 }
+
+int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) { return llseek(handle, recordafter(b, p), 0); }
 
 bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats, int64_t i, float& out) {
   const bool native = f.format == DataFormat::native;

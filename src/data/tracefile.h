@@ -57,6 +57,8 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle);
 // before the header): seeks to p + 240 + tracebytes. The new position, or -1.
 // (In a SEG-Y file a p before the first trace stands for the first trace.)
 int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p);
+// Where the record after the header just read at position p begins.
+int64_t recordafter(const TraceBuffers& b, int64_t p);
 
 // Reads count bytes of samples of `unit` bytes each into dest; on a short
 // read every sample not read whole is zeroed. Returns the hreed result.

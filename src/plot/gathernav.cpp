@@ -17,6 +17,24 @@ bool hasfile(const Viewer& v) { return v.file.datafile > 0 && v.ui.nexttrace; }
 
 bool gatherdisplay(const Viewer& v) { return v.settings.scrolling == 0 && !v.file.scrollmode; }
 
+// A fresh index for the open file.
+void beginindex(Viewer& v, GatherIndex& ix) {
+  const int32_t h = v.file.datafile;
+  const int64_t here = llseek(h, 0, 1);
+  ix = GatherIndex{};
+  ix.file = v.file.datafilename;
+  ix.filesize = llseek(h, 0, 2);
+  llseek(h, here, 0);
+}
+
+// What the index keeps of a trace besides its position.
+uint8_t traceflags(const TraceBuffers& b) {
+  uint8_t f = 0;
+  if (b.trhead[word::kEndOfGather] == 1) f |= GatherIndex::kEndsGather;
+  if (b.trhead[word::kTraceId] == 9) f |= GatherIndex::kPanelMarker;
+  return f;
+}
+
 // The index of the open file, begun afresh when the file is another one (or
 // the same name now holds a file of another size).
 GatherIndex& indexfor(Viewer& v) {
@@ -25,11 +43,7 @@ GatherIndex& indexfor(Viewer& v) {
   const int64_t here = llseek(h, 0, 1);
   const int64_t size = llseek(h, 0, 2);
   llseek(h, here, 0);
-  if (ix.file != v.file.datafilename || ix.filesize != size) {
-    ix = GatherIndex{};
-    ix.file = v.file.datafilename;
-    ix.filesize = size;
-  }
+  if (ix.file != v.file.datafilename || ix.filesize != size) beginindex(v, ix);
   return ix;
 }
 
@@ -46,11 +60,8 @@ void walk(Viewer& v, GatherIndex& ix, int64_t upto) {
     if (readtraceheader(b, h) <= 0) break;
     settraceformat(b);
     if (b.tracebytes < 2) break;
-    uint8_t f = 0;
-    if (b.trhead[word::kEndOfGather] == 1) f |= GatherIndex::kEndsGather;
-    if (b.trhead[word::kTraceId] == 9) f |= GatherIndex::kPanelMarker;
     ix.trace.push_back(p);
-    ix.flags.push_back(f);
+    ix.flags.push_back(traceflags(b));
     p = skiptrace(b, h, p);
     if (p >= 0) ix.walkedto = p;
   }
@@ -134,6 +145,18 @@ GatherCommands gathercommands(const Viewer& v) {
   c.last = ready;
   c.previous = c.first = ready && v.plot.gatherpos > 0;
   return c;
+}
+
+void notetrace(Viewer& v, int64_t at) {
+  GatherIndex& ix = v.nav;
+  if (ix.file != v.file.datafilename) {
+    if (at != 0) return;
+    beginindex(v, ix);
+  }
+  if (ix.complete || at != ix.walkedto) return;
+  ix.trace.push_back(at);
+  ix.flags.push_back(traceflags(v.buf));
+  ix.walkedto = recordafter(v.buf, at);
 }
 
 int64_t previousstart(Viewer& v) {

@@ -11,7 +11,9 @@
 //
 // The gather walk reads the headers only (through the program's one way of
 // reading a trace) and keeps every trace it has seen, so each part of the
-// file is walked at most once while it stays open.
+// file is walked at most once while it stays open. The traces Next reads on
+// from where the walk stands (from the file's start on) are kept the same
+// way, so after paging forward Previous finds its gather without a walk.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,11 @@ void previousgather(Viewer& v);
 void firstgather(Viewer& v);
 // View > Last Gather (End).
 void lastgather(Viewer& v);
+
+// Next read the trace at position `at` (its header and format in v.buf): kept
+// in the index when it is the trace the walk would read next. The first
+// trace of the file begins an index for a file the index is not of.
+void notetrace(Viewer& v, int64_t at);
 
 // The file position from which Previous Gather plots, or -1 when there is
 // none (no file, or the picture on display starts the file).

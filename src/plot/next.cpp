@@ -20,6 +20,7 @@
 #include "output/printdialog.h"
 #include "plot/annotate.h"
 #include "plot/display.h"
+#include "plot/gathernav.h"
 #include "plot/ploterror.h"
 #include "settings/numtext.h"
 #include "viewer.h"
@@ -320,6 +321,7 @@ Read readtrace(PlotRun& run) {
   if (p.readresult <= 0) return Read::Leave;
   settraceformat(v.buf);
   if (v.buf.tracebytes < 2) return Read::Leave;
+  notetrace(v, at);
   readsamples(run);
   if (run.jump) return Read::Traced;
   if (v.batch.batchflag) {

@@ -133,7 +133,56 @@ TEST_F(GatherNavTest, TheWalkReadsEachTraceOnceAndStartsAgainForAnotherFile) {
   next(v);
   previousgather(v);
   EXPECT_EQ(v.plot.gatherpos, 0);
-  EXPECT_EQ(v.nav.trace.size(), 2u);
+  EXPECT_EQ(v.nav.trace.size(), 4u);  // the traces the two Nexts read
+  EXPECT_EQ(v.nav.file, path);
+}
+
+// Paging forward with Next from the file's start keeps the traces it reads,
+// exactly as the walk would have kept them, so Previous walks no further.
+TEST_F(GatherNavTest, TracesNextReadsFromTheStartAreKeptAsTheWalkKeepsThem) {
+  struct Case {
+    const char* name;
+    int16_t datatype;
+    int16_t scrolling;
+  } cases[] = {{"gathers", 1, 0}, {"scrolling display", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.nav = GatherIndex{};
+    if (v.file.datafile > 0) lclose(v.file.datafile);
+    opengathers({3, 1, 4, 2, 5, 6, 7}, c.datatype);
+    v.settings.scrolling = c.scrolling;
+    v.picture1.setWidth(c.scrolling ? 90 : 400);
+    next(v);
+    next(v);
+    next(v);
+    const GatherIndex bynext = v.nav;
+    ASSERT_GE(bynext.trace.size(), 8u);
+    ASSERT_NE(v.plot.readresult, 0);  // not at the end yet
+    // (The scrolling display reads ahead of its page, so its walk stands further on.)
+    EXPECT_EQ(bynext.walkedto, c.scrolling ? bynext.trace.back() + kRecord : llseek(v.file.datafile, 0, 1));
+    const Shown third = shown();
+    previousgather(v);
+    EXPECT_EQ(v.nav.walkedto, bynext.walkedto) << "no walk";
+    const Shown second = shown();
+    // The same index and the same picture from a walk of the headers.
+    v.nav = GatherIndex{};
+    llseek(v.file.datafile, third.gatherpos, 0);
+    next(v);
+    v.nav = GatherIndex{};
+    previousgather(v);
+    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(std::vector<int64_t>(v.nav.trace.begin(), v.nav.trace.begin() + 3), (std::vector<int64_t>{0, kRecord, 2 * kRecord}));
+    const size_t n = std::min(v.nav.trace.size(), bynext.trace.size());
+    EXPECT_EQ(std::vector<int64_t>(bynext.trace.begin(), bynext.trace.begin() + n),
+              std::vector<int64_t>(v.nav.trace.begin(), v.nav.trace.begin() + n));
+    EXPECT_EQ(std::vector<uint8_t>(bynext.flags.begin(), bynext.flags.begin() + n),
+              std::vector<uint8_t>(v.nav.flags.begin(), v.nav.flags.begin() + n));
+  }
+  // Next from inside the file, past where any walk stands, keeps nothing.
+  v.nav = GatherIndex{};
+  llseek(v.file.datafile, 4 * kRecord, 0);
+  next(v);
+  EXPECT_TRUE(v.nav.trace.empty());
 }
 
 // The scrolling displays: a page ends at the right edge. Previous shows the
