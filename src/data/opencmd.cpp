@@ -162,6 +162,9 @@ void fileopen(Viewer& v) {
 
   // 5-7. Close the previous file, open this one.
   lclose(f.datafile);
+  // What the gather commands walked belongs to the file as it was: opened
+  // again, it may have been rewritten (even to the same size).
+  v.nav = GatherIndex{};
   f.datafile = fileopener(v, f.datafilename, 5);
   if (f.datafile < 0) return;
   setdatacommands(v, true);

@@ -308,3 +308,28 @@ TEST(FileOpen, FileInformationDescribesAFirstPlotThatMeetsTheEndOfTheFile) {
     EXPECT_EQ(f.p.boxtexts().back(), "End of file reached.\r\nRewinding file");
   }
 }
+
+#include <fstream>
+
+#include "plot/gathernav.h"
+
+namespace {
+
+// The same name opened again may hold other gathers, even in the same number
+// of bytes: Last Gather finds the last one the file now holds.
+TEST(FileOpen, OpeningAFileAgainForgetsTheGathersWalkedInItBefore) {
+  test::ViewerFixture f;
+  f.v.picture1.setWidth(400);
+  const std::string path = f.openbytes(test::gatherfile(2, 3), "again.dat");
+  lastgather(f.v);
+  EXPECT_EQ(f.v.fileinfo.label1, "3 Traces in gather. CDP # 1002");
+  const std::string other = test::gatherfile(3, 2);
+  ASSERT_EQ(other.size(), test::gatherfile(2, 3).size());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+  f.open(path);
+  lastgather(f.v);
+  EXPECT_EQ(f.v.fileinfo.label1, "2 Traces in gather. CDP # 1003");
+  EXPECT_EQ(f.v.plot.gatherpos, 4 * (240 + 2 * 10));
+}
+
+}  // namespace
