@@ -283,6 +283,12 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        "I'm sorry you have exceed 16K/32K samples."},
       {"an interval of 32768 us",
        [](SegySpec& s) { for (auto& t : s.traces) t.fields[117] = 32768; }, 0, "Number of samples,traces or sample-"},
+      {"SU of more samples than the engine holds",
+       [](SegySpec& s) {
+         s.su = true, s.little = true;
+         for (auto& t : s.traces) t = test::segytrace(1, 1, std::vector<double>(40000, 1)), t.fields[117] = 2000;
+       },
+       0, "I'm sorry you have exceed 16K/32K samples.", "big.su"},
       {"SU with a wild first header",
        [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
        "The first SU trace header gives no valid sample count or interval.", "bad.su"},
@@ -301,6 +307,26 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
     EXPECT_TRUE(f.nodatacommands());
     EXPECT_EQ(f.v.file.datafile, -1);
   }
+}
+
+// SU has no byte-order mark: a big-endian count of 256 or 2048 reads as 1 or
+// 8 little-endian, which fits the file too (2048 samples even make whole
+// traces of 8), so the traces after the first decide.
+TEST(SegyFile, AnSuFileIsReadInTheByteOrderItsTracesBearOut) {
+  for (const int samples : {256, 2048})
+    for (const bool little : {false, true}) {
+      SCOPED_TRACE(std::to_string(samples) + (little ? " little-endian" : " big-endian"));
+      SegySpec s;
+      s.su = true, s.little = little;
+      for (int i = 0; i < 3; ++i) s.traces.push_back(test::segytrace(7, i + 1, std::vector<double>(samples, 1)));
+      for (auto& t : s.traces) t.fields[117] = 4000;
+      test::ViewerFixture f;
+      f.openbytes(test::segybytes(s), "order.su");
+      ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+      EXPECT_EQ(f.v.file.nsamp, samples);
+      EXPECT_EQ(f.v.file.srate, 4000);
+      EXPECT_EQ(f.v.buf.format.order, little ? ByteOrder::little : ByteOrder::big);
+    }
 }
 
 TEST(SegyFile, AFixedLengthTraceThatSaysAnotherCountReadsAsTheEndOfTheFile) {
