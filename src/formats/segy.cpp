@@ -51,13 +51,15 @@ constexpr std::array<char, 256> kEbcdic = [] {
 }();
 
 bool asciitext(unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t'; }
+// EBCDIC's carriage return, new line, line feed and tab, as asciitext takes ASCII's.
+bool ebcdictext(unsigned char c) { return kEbcdic[c] != 0 || c == 0x0D || c == 0x15 || c == 0x25 || c == 0x05; }
 
 // The bytes read as text of that kind: at least 90% are characters (blanks
 // included) and at most 1% are neither characters nor NUL.
 bool readsastext(const unsigned char* p, int64_t n, bool ebcdic) {
   int64_t chars = 0, other = 0;
   for (int64_t i = 0; i < n; ++i) {
-    const bool c = ebcdic ? kEbcdic[p[i]] != 0 : asciitext(p[i]);
+    const bool c = ebcdic ? ebcdictext(p[i]) : asciitext(p[i]);
     if (c) ++chars;
     else if (p[i] != 0) ++other;
   }

@@ -399,6 +399,23 @@ TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
 namespace tarnell {
 namespace {
 
+// Textual headers whose 80-character lines end in a line break of their own
+// character set are text too; the breaks read as blanks in the history.
+TEST(SegyFile, ATextualHeaderWithLineBreaksInEveryLineIsText) {
+  for (const bool ebcdic : {true, false}) {
+    SCOPED_TRACE(ebcdic ? "EBCDIC" : "ASCII");
+    SegySpec s = spec(1, false, ebcdic, 1, 2);
+    s.traces = sixtraces(Gathers::cdp, 1);
+    std::string bytes = test::segybytes(s);
+    for (size_t line = 0; line < 40; ++line) bytes[line * 80 + 79] = ebcdic ? '\x25' : '\n';
+    test::ViewerFixture f;
+    f.openbytes(bytes, "breaks.sgy");
+    ASSERT_EQ(f.v.buf.format.format, DataFormat::segy);
+    EXPECT_TRUE(f.p.boxes.empty()) << f.p.boxes.front().text;
+    EXPECT_EQ(f.v.buf.format.history.substr(0, 23), "C 1 TARNELL TEST LINE\r\n");
+  }
+}
+
 TEST(SegyFile, ANativeFileOpenedAfterASegyFileReadsAsNativeAgain) {
   test::ViewerFixture f;
   SegySpec s = spec(1, false, true, 1, 2);
