@@ -181,7 +181,7 @@ void setgathers(TraceFormat& f) {
 
 // The extended textual headers: `count` records (-1: up to the one holding
 // the end stanza). Appends their lines to f.history; the bytes they take, or
-// -1 when the file ends first.
+// -1 when the file ends first (or, counted to the end stanza, the text does).
 int64_t extendedheaders(int32_t h, int64_t size, int32_t count, TraceFormat& f) {
   std::vector<unsigned char> rec(kTextBytes);
   int64_t pos = kFileHeaders;
@@ -189,7 +189,9 @@ int64_t extendedheaders(int32_t h, int64_t size, int32_t count, TraceFormat& f) 
     if (pos + kTextBytes > size || llseek(h, pos, 0) != pos || hreed(rec.data(), h, kTextBytes) <= 0) return -1;
     pos += kTextBytes;
     bool ebcdic = f.ebcdic;
-    istext(rec.data(), kTextBytes, ebcdic);
+    // Stanzas up to the end one are text: a record that is not (the traces)
+    // means the end stanza is missing, found without reading the whole file.
+    if (!istext(rec.data(), kTextBytes, ebcdic) && count < 0) return -1;
     const std::string lines = textlines(rec.data(), kTextBytes, ebcdic);
     f.history += lines;
     if (count < 0 && lines.find("((SEG: EndText))") != std::string::npos) break;

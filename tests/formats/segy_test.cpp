@@ -259,6 +259,13 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        "ends inside its extended textual headers"},
       {"no end stanza", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = -1; }, 0,
        "ends inside its extended textual headers"},
+      {"no end stanza before the traces, one after them",
+       [](SegySpec& s) {
+         s.revision = 2, s.extended = {"C 1"}, s.extendedcount = -1;
+         for (auto& t : s.traces) t = test::segytrace(1, 1, std::vector<double>(740, 1)), t.fields[117] = 2000;
+         s.tail = "((SEG: EndText))" + std::string(3184, ' ');  // 3200-byte traces: it falls on a record
+       },
+       0, "ends inside its extended textual headers"},
       {"extended header count below -1", [](SegySpec& s) { s.extendedcount = -3; }, 0,
        "count of extended textual headers is not valid"},
       {"no format code", [](SegySpec& s) { s.format = 0; }, 0, "gives no valid sample format"},
