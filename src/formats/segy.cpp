@@ -20,6 +20,7 @@ constexpr int64_t kBinaryBytes = 400;
 constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
 constexpr int kMaxSamples = 32767;  // the most samples a trace of the engine holds
 constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
+constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary in length
 
 // Data types the reader gives SEG-Y and SU traces.
 constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
@@ -343,9 +344,18 @@ std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
     f.tracecount = data / record;
     return {};
   }
-  // Traces of their own lengths: a second trace of another length says so.
+  // Traces of their own lengths: a trace of another length among the first
+  // ones says so (a shot recorded at another length may come after several
+  // traces). The walk stays short, so a large file cut short is told at once.
   bool variable = false;
-  if (!f.fixedlength && headerat(h, f.dataoffset + record, raw)) variable = samplesof(f, fieldsof(f, raw)) != n;
+  int walked = 1;
+  for (int64_t pos = f.dataoffset + record;
+       !f.fixedlength && !variable && walked++ < kLengthTraces && headerat(h, pos, raw);) {
+    const int32_t m = samplesof(f, fieldsof(f, raw));
+    if (m <= 0) break;
+    variable = m != n;
+    pos += recordbytes(f, m);
+  }
   if (!variable) return "The file ends inside a trace.";
   return {};
 }

@@ -336,6 +336,25 @@ TEST(SegyFile, AnSuFileIsReadInTheByteOrderItsTracesBearOut) {
     }
 }
 
+// Without the fixed-length flag each trace's count holds, also where the
+// length changes only after several traces of the first one's.
+TEST(SegyFile, TracesOfTheirOwnLengthsAreReadEachWithItsCount) {
+  SegySpec s = goodspec();
+  s.traces.push_back(test::segytrace(2, 1, {1, 2, 3, 4, 5, 6}));
+  test::ViewerFixture f;
+  f.openbytes(test::segybytes(s), "lengths.sgy");
+  ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+  TraceBuffers b = f.v.buf;
+  llseek(f.v.file.datafile, 0, 0);
+  std::vector<int32_t> counts;
+  while (readtraceheader(b, f.v.file.datafile) > 0) {
+    settraceformat(b);
+    counts.push_back(b.samples);
+    llseek(f.v.file.datafile, static_cast<int64_t>(b.tracebytes), 1);
+  }
+  EXPECT_EQ(counts, (std::vector<int32_t>{4, 4, 6}));
+}
+
 TEST(SegyFile, AFixedLengthTraceThatSaysAnotherCountReadsAsTheEndOfTheFile) {
   SegySpec s = goodspec();
   s.fixedlength = true, s.samples = 4;
