@@ -3,6 +3,7 @@
 // pointer while that window is open.
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
 #include <QMenu>
 
 #include "forms/tarnell.h"
@@ -62,6 +63,14 @@ TraceHeaders* MainWindow::traceHeaders() {
       traceheaders_->setStatus(cursorreadout(v_, unzoomed(x, v_.view.zoom), unzoomed(y, v_.view.zoom)));
   };
   return traceheaders_;
+}
+
+void MainWindow::readoutAgain() {
+  if (!traceheaders_ || !traceheaders_->isVisible()) return;
+  const QPoint at = picture1_->mapFromGlobal(QCursor::pos());
+  const bool over = picture1_->underMouse() && picture1_->rect().contains(at);
+  traceheaders_->setStatus(over ? cursorreadout(v_, unzoomed(at.x(), v_.view.zoom), unzoomed(at.y(), v_.view.zoom))
+                                : std::string());
 }
 
 void MainWindow::cmdViewHeaders() { traceHeaders()->showWindow(); }

@@ -294,6 +294,7 @@ void MainWindow::scrollChanged() { syncFromUi(); }
 void MainWindow::pictureChanged() {
   if (traceheaders_ && traceheaders_->isVisible()) traceheaders_->refresh();
   syncFromUi();
+  readoutAgain();  // another picture now lies under the pointer
   picture1_->update();
 }
 

@@ -102,6 +102,9 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdViewGrey();
   void cmdViewBwr();
   TraceHeaders* traceHeaders();
+  // The Trace Headers status line read again under the pointer where it
+  // stands now (emptied when it is not over the picture).
+  void readoutAgain();
   void cmdViewPrevious();
   void cmdViewFirst();
   void cmdViewLast();

@@ -89,6 +89,7 @@ void MainWindow::setZoom(int percent) {
   v_.view.zoom = percent;
   syncFromUi();
   picture1_->update();
+  readoutAgain();
 }
 
 }  // namespace tarnell::forms

@@ -120,6 +120,9 @@ TEST_F(HeadersWindowTest, TheWindowListsThePicturesTracesAndAPressSelectsARow) {
   action("nexttrace")->trigger();
   EXPECT_EQ(t->rowCount(), 12);
   EXPECT_EQ(t->item(0, 12)->text(), "1002");
+  // and the readout names what now lies under the pointer, not the gather before.
+  const QString after = win->findChild<QLabel*>("status")->text();
+  EXPECT_TRUE(after.startsWith("Trace 3 of 12   CDP 1002   ")) << after.toStdString();
 
   // Copy: captions and one line per trace, tab-separated.
   win->findChild<QPushButton*>("copy")->click();
