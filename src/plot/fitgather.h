@@ -13,8 +13,9 @@ namespace tarnell {
 
 struct Viewer;
 
-// Whether Fit Gather to Window can run: a gather on display (the scrolling
-// displays scroll by design).
+// Whether Fit Gather to Window can run: a gather on display (not the blank
+// picture the end of the file leaves; the scrolling displays scroll by
+// design).
 bool fitenabled(const Viewer& v);
 
 struct FitSpacing {

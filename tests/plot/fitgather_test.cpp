@@ -89,6 +89,19 @@ TEST_F(FitTest, TheScrollingDisplaysAreNotFitted) {
   EXPECT_TRUE(fitenabled(v));
 }
 
+// Next past the last gather leaves the picture blank: nothing to fit until
+// the next plot.
+TEST_F(FitTest, TheBlankPictureAtTheEndOfTheFileIsNotFitted) {
+  opengather(20);
+  next(v);
+  ASSERT_TRUE(fitenabled(v));
+  next(v);
+  ASSERT_EQ(v.plot.tracesplotted, 0);
+  EXPECT_FALSE(fitenabled(v));
+  next(v);
+  EXPECT_TRUE(fitenabled(v));
+}
+
 TEST(Zoom, StepsGoThroughTheLevelsAndStopAtTheEnds) {
   struct Case {
     int from, in, out;
