@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The developers' own targets. The viewer is built and tested with ./run.sh and ./test.sh.
 #
 #   make bench             the benchmark program, built for speed in build-bench, then run

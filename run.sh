@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs the viewer on demo data.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnell-bench: how fast the viewer is where a user feels it (Next on a big
 // gather, a search through a long file, opening a file), each figure next to
 // the least this machine can do for the same work, measured in the same run.

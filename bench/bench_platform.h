@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark's platform: the harness platform's answering rules, with the
 // desktop's own parts where they cost time: text through Qt's font engine on
 // the picture's raster, and the yield the desktop window uses.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: the programs in bin/, their read-only files in
 # share/tarnell/ (where the help and About lookups find them from bin/), the
 # desktop entry, icon, AppStream metainfo, MIME types and manual pages, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file given as bytes: opened through File > Open, plotted for a few
 // Next commands and searched (fuzz_viewer.h).
 //

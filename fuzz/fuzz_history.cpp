@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A processing-history file given as bytes, paged through with View History
 // until its last page (or 500 pages).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value parsing and the number texts on arbitrary text: the parsed value is
 // never NaN, a finite single's float form parses back to the same single, the
 // number texts parse back to their value, and R16/R32 round to the nearest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SEG-Y and SU bytes: opened through File > Open, plotted for a few Next
 // commands, searched, and their history (the textual headers) paged
 // (fuzz_viewer.h).

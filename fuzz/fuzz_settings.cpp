@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Tarnell.ini" given as bytes: read it, write it back as
 // Exit does, read the written file. The second read must give the record the
 // first one wrote, and writing that again must give the same bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and installs it into a bare Debian 12 root, as a
 # fresh workstation would get it, then runs the renderer and looks up its
 # manual page there. Root only (debootstrap and chroot); takes a few minutes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Viewer: one object that owns every record of the program, the shared
 // message text, the image picture and a reference to the platform. Every
 // command takes it; a test makes a fresh one. There are no mutable globals.

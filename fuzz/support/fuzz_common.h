@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the fuzz targets share: a private scratch folder and writing
 // an input to a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-file targets' session: a file opened through File > Open, plotted
 // for a few Next commands and searched, with the answers to the plot's
 // questions and a few display settings taken from one byte of choices:

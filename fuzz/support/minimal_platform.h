@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small platform for programs that drive the engine without a person: the
 // fuzz targets and the benchmark. Message boxes are counted and answered by a
 // rule (never with a button that ends the program), the open dialog answers

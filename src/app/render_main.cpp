@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnell-render: the viewer's engine without a window.
 //
 // Reads the settings, opens DATAFILE as File > Open does, optionally searches,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnell-synth: writes synthetic data files for the demo, the tests and the benchmarks.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file routines and the run time's numbered files on POSIX.
 #include "data/fileapi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file routines: opening files in five modes with recovery by asking the
 // user, the overwrite/create question, and file error messages.
 //

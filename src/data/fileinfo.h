@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Information window's texts and their layout.
 //
 // The open command and the plot write the window's labels whether or not the

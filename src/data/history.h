@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options > View History: pages the processing-history file in Picture1,
 // column after column, one page per click; a batch print prints every page.
 #pragma once

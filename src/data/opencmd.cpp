@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Open.
 //
 // Opening a file never leaves a half-described data set behind: once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Open: choose, open, validate, describe, scan, display mode, first plot.
 #pragma once
 

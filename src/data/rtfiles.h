@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run time's numbered files (modes 1 to 4 of fileopener): file number ->
 // an open POSIX file with its own buffer, for text lines and sequential writes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record search: reads the data file forward from the gather on display,
 // header by header, until a trace whose header word holds the value asked for.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a data file trace by trace.
 //
 // A data file is a run of trace records: a 240-byte header of 120 little-endian

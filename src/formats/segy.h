@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SEG-Y and SU files read as the viewer's own trace records.
 //
 // recogniseformat() looks at a newly opened file and fills the reader's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format of the open data file and the standard SEG-Y trace header.
 //
 // What this header holds:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the program's picture, its version as caption, credits on a
 // click, a disclaimer on OK.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up window `cpyright`: heading, disclaimer, an OK and a Pause box,
 // shown on top for about four seconds while the main window already runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu's display entries (Wiggle, Variable Area, Variable Density and
 // the colour map), the Trace Headers window, and the picture's answers to the
 // pointer while that window is open.

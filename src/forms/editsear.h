@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record search dialog "TARNELL SEARCH": a view of an EditsearState.
 //
 // The search itself is the core's (data/search.h); it yields to the event loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Information window `filestats`: shows the texts that the open
 // command and the plot keep in v.fileinfo. Created on first use and kept; its
 // close box only hides it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry points of the modal windows, as the main window's commands run them.
 #pragma once
 

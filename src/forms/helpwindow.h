@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: a window showing the HTML manual at its contents.
 #pragma once
 

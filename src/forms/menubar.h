@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu bar: entries after its separator stand at the right
 // end of the bar, as a Help menu does.
 #pragma once

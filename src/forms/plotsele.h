@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display parameters dialog "View Select": a view of v.ui.plotsele.
 //
 // Every widget event calls one rule of settings/plotsele.h and then shows the

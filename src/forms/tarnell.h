@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window `tarnell`: the menu bar, the Next button over the viewport's
 // corner, the viewport Picture2 with the image picture Picture1 inside, the two
 // scroll bars and the layout rule on every resize.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trace Headers window `traceheaders`: a modeless window with one row per
 // trace of the picture on display and one column per header word, a status
 // line that reads the picture under the pointer, and Copy and "Save as CSV".

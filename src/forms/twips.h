@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window layouts are drawn in twips (1440 to the inch); a widget places its
 // controls in pixels at its screen's resolution.
 #pragma once

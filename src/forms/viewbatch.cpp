@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch print form and File > Batch Print.
 #include "forms/viewbatch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch print form "BatchPrint Setup": a range of record numbers and the
 // "Print History." choice, handed to the batch rules of output/batch.h.
 //

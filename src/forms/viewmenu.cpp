@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's View menu: moving between gathers, fitting the gather to
 // the window, the screen scale; and the keys that page and scroll. Every key
 // is an action of the main window, so it works wherever the focus is in it,

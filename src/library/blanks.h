@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blanks around a name the user typed or the platform reported.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variable density: each trace painted as a column of colour, one colour per
 // image row, chosen from the row's deflection.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device context: a 32-bit raster with a pen colour and a current position.
 //
 // This is what the painting operations draw into. Pixels are 0xFFRRGGBB (the

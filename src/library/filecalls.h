@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system calls behind the file routines and the writer of finished
 // files, gathered in one class so that a test can make any of them fail with
 // the errno it wants (root ignores file permissions, so a denied open cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Low-level file handles: open, seek, read, close by handle number.
 //
 // A handle is a small positive number (never 0) naming a file opened

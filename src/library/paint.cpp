@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace painting: turning a trace into one deflection per image row
 // (normaltot) and drawing those deflections as a wiggle with optional
 // variable-area fill (rapidpaintint).

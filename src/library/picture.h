@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image picture: a 32-bit raster the plot draws on, with the picture-box
 // operations the viewer uses (clear, lines, text, pixel read, size, colours).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading half of the processing library.
 //
 // hreed      reads count bytes from the handle's current position into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing library: the five operations the viewer calls to read data
 // files and to turn a trace into painted pixels.
 #pragma once

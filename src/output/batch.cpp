@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch printing: the range and flags of viewbatch, and the batch run.
 #include "output/batch.h"
 

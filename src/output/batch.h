@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch printing: the rules of the form viewbatch and the batch run.
 //
 // The form only moves texts between its controls and a BatchForm; everything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save BMP and Copy to Clipboard.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View > Export Picture...: the picture on display as a PNG file, or as a
 // one-page PDF at true scale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Image Info, Help > Quick Help and Help > Contents.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Print: the image of Picture1 to the current printer, one image pixel
 // to one printer pixel at the top-left corner of the printer's drawing surface.
 //

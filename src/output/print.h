@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Print and the forced pixel-by-pixel print.
 #pragma once
 

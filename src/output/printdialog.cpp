@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved printer settings and Print Setup.
 //
 // The current printer is whatever the platform's printer() returns at the

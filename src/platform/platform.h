@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services a desktop gives the viewer, as the core calls them.
 //
 // The core never talks to a window system directly: every message box, dialog,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Around the painted traces: timing lines with their times, trace ticks and
 // numbers, dead-trace and panel marks, gather labels, the closing label and
 // the window caption. Text is drawn in fontcolor, lines in forecolor; the

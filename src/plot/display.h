@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display kind (wiggle, variable area, variable density) and the colour
 // map of the variable-density display, with the commands that switch them.
 //

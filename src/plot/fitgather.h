@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View > Fit Gather to Window: the trace spacing at which the gather on
 // display, with its time labels on both sides, fits the viewport's width at
 // the actual size. The spacing is set as if its traces per inch had been

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving between gathers: Previous, First and Last Gather, and Next as the
 // keys run it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's resize layout: where the viewport, the image picture and
 // the two scroll bars go for a given window size, and how far each scroll bar
 // reaches.

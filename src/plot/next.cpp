@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Next command: reads traces from wherever the data file stands and
 // paints them side by side until a gather has been read (gather display), the
 // picture is full (the scrolling displays) or the file ends; then labels the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Next command: read and paint the next gather (or a picture-full of traces).
 #pragma once
 

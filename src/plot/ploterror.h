@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot's error handler and the checked statements that report to it.
 //
 // A plot never stops for a run-time error: the failing statement leaves its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot state: what the gather plot keeps between and during plots.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trace Headers table: one row per trace of the picture on display, one
 // column per header word 1..120, the words the viewer reads named; and what
 // the pointer reads over the picture while the table is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core knows of the windows: enabled commands, captions, scroll bars,
 // and the few controls of the parameters dialog that other commands touch.
 //

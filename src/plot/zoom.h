@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen scale of the picture (View > Zoom In, Zoom Out, Actual Size and
 // Ctrl+wheel). It scales only what the window shows: the picture, its
 // printing, BMP and the clipboard keep the plot's own pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display settings record: every plot parameter, the reference-device
 // metrics, and the settings machinery's own values.
 #pragma once

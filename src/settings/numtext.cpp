@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's number rules: number text, the float form, value parsing and
 // the checked conversions to 16- and 32-bit integers.
 //

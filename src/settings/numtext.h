@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's number rules, in one place.
 //
 // Number text: a number joined into a message, label or text box is written in

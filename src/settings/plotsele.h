@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display parameters dialog "View Select" as plain rules on a record.
 //
 // The dialog's controls live in PlotseleState (v.ui.plotsele); the few that

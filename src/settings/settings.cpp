@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Tarnell.ini": 22 lines in the start directory, read while
 // the main window loads and written by Exit; and measuring the reference device.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the settings file "Tarnell.ini" and measuring the
 // reference device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the viewer: the main window's load order, where the
 // help manual lives, and the Exit command.
 #pragma once

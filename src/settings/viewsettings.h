@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view settings file "TarnellView.ini": what the View menu adds to the
 // display, kept beside "Tarnell.ini" (which keeps its 22 lines) in the start
 // folder. One "key=value" line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's SEG-Y and SU writer. libsegyio writes the textual header
 // (EBCDIC), the binary header, every trace header and every trace, in either
 // byte order; the bytes it has no writer for are put in afterwards through a

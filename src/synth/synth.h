@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthetic data generator: realistic, reproducible data files of every
 // data type for the demo, the tests and the benchmarks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the generator's writers share: the walk over the traces a set of
 // options makes, in file order, and the processing history of the data set.
 #pragma once

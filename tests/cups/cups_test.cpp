@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through a real printer queue: a private CUPS scheduler with one
 // PDF queue (the cups-pdf backend), chosen with Print Setup as a user chooses a
 // printer, then a gather printed and a batch of three gathers printed through

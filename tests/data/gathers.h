@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small data files of gathers for the open, search and history tests, and a
 // viewer on the scripted platform that opens them through File > Open.
 #pragma once

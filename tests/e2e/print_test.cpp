@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnell-render printing to the built-in PDF printer, checked with the
 // poppler tools (pdfinfo, pdfimages, pdftoppm) as a user would check a PDF.
 #include <gtest/gtest.h>

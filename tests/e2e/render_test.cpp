@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnell-render run as a script would run it, on files written by
 // tarnell-synth and on byte-exact fixtures.
 #include <gtest/gtest.h>

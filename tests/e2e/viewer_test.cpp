@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real viewer started as a user starts it, `tarnell FILE`, on Qt's
 // offscreen platform, leaving through File > Exit once its start is done.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SEG-Y and SU files through the open command, the reader, Next, the search
 // and the history, on small byte-exact files.
 #include "formats/segy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry checks of a window's captions at the font it shows them in: each
 // caption fits its control (not cut) and runs into no other control.
 #pragma once

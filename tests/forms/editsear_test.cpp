@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record search dialog's real widgets, driven offscreen over a small data file.
 #include "forms/editsear.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form tests share one QApplication on Qt's offscreen platform.
 #include <QApplication>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A synthetic data file opened as a user opens one: written with the
 // generator's options, then File > Open in the main window with the scripted
 // open dialog answering its path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters dialog's real widgets, driven offscreen.
 #include "forms/plotsele.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the second-instance question (both instances in this
 // test process), and Exit followed by a new start.
 #include "platform/qt/instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu's display entries and the Trace Headers window beside the
 // picture: its table, the press that selects a row, the pointer readout,
 // Copy, and its kept place.

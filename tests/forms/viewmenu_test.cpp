@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu in the main window: its entries and keys, the keys wherever
 // the focus is, the screen scale.
 #include <QAction>

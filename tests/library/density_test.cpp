@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variable-density colour maps and the column painter.
 #include <gtest/gtest.h>
 

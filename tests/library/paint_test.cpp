@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // normaltot and rapidpaintint: resampling, scaling, clipping and drawing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's SEG-Y and SU files, read back with libsegyio (and byte by
 // byte where libsegyio has no reader), against the same traces written in
 // the native format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated files for the generator's tests: written into a fresh folder and
 // read back with the viewer's own native reader.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks what a desktop and a
 # terminal find there: the programs and their version, the read-only files in
 # share/tarnell, the desktop entry, icon, metainfo, MIME types and manual pages.

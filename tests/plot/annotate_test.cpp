@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a plot paints and writes: wiggles, fill, timing lines, times, ticks,
 // trace numbers, dead and panel-marker marks, colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display kinds: variable density on the plot fixture, and the commands
 // that switch wiggle, variable area and density.
 #include <gtest/gtest.h>

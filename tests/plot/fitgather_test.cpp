@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fit Gather to Window and the screen scale's steps.
 #include <gtest/gtest.h>
 

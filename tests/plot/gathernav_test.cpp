@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Previous, First and Last Gather: each picture exactly as Next shows it.
 #include <gtest/gtest.h>
 

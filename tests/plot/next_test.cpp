@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Next command: geometry, gathers, end of file, scrolling displays.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot error handler: report, quiet flag, resume, ending the program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A viewer with a data file open, as the open command leaves it, for the plot
 // tests. The settings give one image row per sample (1000 us samples, 100
 // pixels per inch, 10 inches per second) and deflections in plain pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every kind of generated data file opens and plots gather after gather to the
 // end of the file without a plot error, with traces painted in each picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Trace Headers table, the click on a trace and the pointer readout.
 #include <gtest/gtest.h>
 

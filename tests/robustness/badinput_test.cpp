@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the viewer did not write: damaged data files, odd history names,
 // hand-edited settings files, files that change or vanish while open. For
 // each the table says what the user sees (or, where the program is silent,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads that must neither block, nor run for ever, nor fill the memory: names
 // that are not regular files (pipes, devices, folders) wherever the viewer
 // opens a file by name, and history files without line ends. Every test runs

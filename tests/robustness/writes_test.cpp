@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the viewer writes, under faults: every output goes through one
 // replace-when-complete writer, so for each fault the table says what the
 // target holds afterwards (its old bytes, unless the write succeeded) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display parameters dialog's rules, driven without any window.
 #include "settings/plotsele.h"
 

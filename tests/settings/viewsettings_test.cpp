@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view settings file "TarnellView.ini": its lines, a damaged or missing
 // file, and Exit's write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File system calls that fail on request, for the file routines' error paths
 // (a test run as root cannot stage a denied open with file permissions).
 //

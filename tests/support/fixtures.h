@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-exact data-file fixtures for tests.
 //
 //   TraceSpec t;                       // one trace record

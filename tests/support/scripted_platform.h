@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted platform for the core tests: message boxes are answered from a
 // queue and recorded, dialogs answer from their own queues, text has fixed
 // metrics, the printer keeps its pages in memory, yield runs a script.

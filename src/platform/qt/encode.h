@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures encoded as files with Qt's image and PDF writers.
 #pragma once
 

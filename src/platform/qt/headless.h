@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform of the headless renderer: no windows and no person.
 //
 // Every message box is printed as one line "[message] TITLE: TEXT" (each CR LF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running viewer per user: a local socket named for the user. The first
 // instance listens on it; a later one finds it there and can ask it to come
 // to the front, restored, and to open a file. A viewer started beside a

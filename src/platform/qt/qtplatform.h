@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop platform: the core's platform services on Qt Widgets.
 //
 // Message boxes, input boxes and the common dialogs are Qt's own, owned by the

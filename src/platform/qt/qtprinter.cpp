@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer object on QPrinter, the list of printers, and Print Setup.
 //
 // A document is opened by startDocument, but the painter (and with it the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printers of the desktop platform: the installed printers (through Qt's
 // print support, CUPS on Linux) and the built-in "Print to PDF" printer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text on the image picture, measured with QFontMetrics and drawn into the
 // picture's own 32-bit raster.
 //
