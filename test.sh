@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
-tarnell_install clang libclang-rt-14-dev cups printer-driver-cups-pdf
+tarnell_install clang libclang-rt-14-dev --optional cups printer-driver-cups-pdf
 export QT_QPA_PLATFORM=offscreen
 export TARNELL_NO_SINGLE_INSTANCE=1
 

@@ -113,6 +113,15 @@ void startscheduler() {
       g.skipreason = std::string("needs the packages cups and printer-driver-cups-pdf (") + path + " is missing)";
       return;
     }
+  // The set-up goes on without the printing packages where their scripts
+  // cannot configure them (no services to reload): unpacked is not set up.
+  if (have("dpkg-query"))
+    for (const char* package : {"cups", "printer-driver-cups-pdf"})
+      if (capture(std::string("dpkg-query -W -f='${Status}' ") + package) != "install ok installed") {
+        g.skipreason = std::string("needs the package ") + package +
+                       " configured (the set-up could not configure it on this machine)";
+        return;
+      }
   for (const char* command : {"lpadmin", "lpstat", "pdfinfo", "pdfimages"})
     if (!have(command)) {
       g.skipreason = std::string("needs ") + command + " (cups-client, poppler-utils)";
