@@ -7,20 +7,20 @@
 //   one in TraceBuffers::format; a native file has the default value.
 // - TraceBuffers::rawheader (data/tracebuffers.h) holds the current trace's
 //   240 header bytes exactly as the file has them, whatever its format.
-// - tracefields(): the standard SEG-Y trace header fields in byte order
-//   (name, first byte counted from 1, size in bytes); they cover bytes 1 to
-//   240 without gap or overlap. SU trace headers have the same layout.
-// - fieldofword(k): the field that header word k (SEG-Y bytes 2k-1 and 2k)
-//   belongs to; fieldvalue()/headervalue(): that field's whole value, read in
-//   the file's byte order (a native file's word k is its own 16-bit value).
+// - The standard trace header fields and their short names are in
+//   formats/fieldnames.h (tracefields(), fieldofword(), fieldnamed()).
+// - fieldvalue()/headervalue(): the whole value of the field that header
+//   word k belongs to, read in the file's byte order (a native file's word k
+//   is its own 16-bit value).
 //
 // Nothing here fails: a word outside 1..120 has no field and the value 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
+
+#include "formats/fieldnames.h"
 
 namespace tarnell {
 
@@ -52,17 +52,6 @@ struct TraceFormat {
   std::array<unsigned char, 240> ahead{};
 };
 
-// One field of the standard trace header.
-struct HeaderField {
-  const char* name;
-  int16_t firstbyte;  // 1..240, as the SEG-Y standard counts
-  int16_t size;       // 2 or 4 bytes
-};
-
-// The standard trace header fields, in byte order.
-std::span<const HeaderField> tracefields();
-// The field header word k (1..120) belongs to; nullptr outside 1..120.
-const HeaderField* fieldofword(int k);
 // The whole value of the field word k belongs to, in raw (240 bytes in the
 // file's byte order).
 int64_t fieldvalue(const TraceFormat& f, const unsigned char* raw, int k);
