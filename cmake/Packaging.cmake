@@ -7,6 +7,52 @@ include(GNUInstallDirs)
 
 set(TARNELL_DIST ${CMAKE_SOURCE_DIR}/dist)
 set(TARNELL_APPSTREAM_ID org.tarnell.Tarnell)
+set(TARNELL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tarnell)
+
+# The release: the top entry of the changelog (Debian format) gives the
+# version and the date the metainfo names; the version must be the project's.
+file(STRINGS ${TARNELL_DIST}/changelog changelog_lines)
+set(TARNELL_RELEASE_VERSION "")
+set(TARNELL_RELEASE_DATE "")
+foreach(line IN LISTS changelog_lines)
+  if(NOT TARNELL_RELEASE_VERSION AND line MATCHES "^tarnell \\(([^)]+)\\)")
+    set(TARNELL_RELEASE_VERSION ${CMAKE_MATCH_1})
+  elseif(NOT TARNELL_RELEASE_DATE AND line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} month)
+    if(month LESS 0)
+      message(FATAL_ERROR "dist/changelog: the top entry's month is not a month: ${line}")
+    endif()
+    math(EXPR month "${month} + 1")
+    string(LENGTH "${day}" daylength)
+    if(daylength EQUAL 1)
+      set(day 0${day})
+    endif()
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    set(TARNELL_RELEASE_DATE ${year}-${month}-${day})
+  endif()
+endforeach()
+if(NOT TARNELL_RELEASE_VERSION OR NOT TARNELL_RELEASE_DATE)
+  message(FATAL_ERROR "dist/changelog: no top entry with a version and a date")
+endif()
+if(NOT TARNELL_RELEASE_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "dist/changelog's top entry is version ${TARNELL_RELEASE_VERSION}, the project ${PROJECT_VERSION}: add an entry for it")
+endif()
+configure_file(${TARNELL_DIST}/${TARNELL_APPSTREAM_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/${TARNELL_APPSTREAM_ID}.metainfo.xml @ONLY)
+
+# The package's documentation: the licence terms and the changelog, as
+# Debian's policy places them.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nc ${TARNELL_DIST}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${TARNELL_DIST}/changelog
+  COMMENT "changelog.gz")
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${TARNELL_DIST}/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${TARNELL_DOCDIR})
 
 install(TARGETS tarnell-synth RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARNELL_QT)
@@ -14,7 +60,7 @@ if(TARNELL_QT)
   install(FILES ${TARNELL_RESOURCES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnell)
   install(FILES ${TARNELL_DIST}/tarnell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${TARNELL_DIST}/tarnell.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  install(FILES ${TARNELL_DIST}/${TARNELL_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_BINARY_DIR}/${TARNELL_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${TARNELL_DIST}/tarnell-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME tarnell.xml)
 endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package and installs it into a bare Debian 12 root, as a
+# Builds the Debian package, checks it with lintian, and installs it into a bare Debian 12 root, as a
 # fresh workstation would get it, then runs the renderer and looks up its
 # manual page there. Root only (debootstrap and chroot); takes a few minutes
 # and the Debian mirror that apt uses here. Run by hand, not by test.sh.
@@ -16,9 +16,7 @@ source scripts/common.sh
 tarnell_install debootstrap dpkg-dev
 
 build=${1:-build-deb}
-tarnell_build "$build" -DTARNELL_TESTS=OFF
-rm -f "$build"/tarnell_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+scripts/check-package.sh "$build"
 deb=$(ls "$build"/tarnell_*.deb)
 echo "== package $deb"
 dpkg-deb -f "$deb" Package Version Depends

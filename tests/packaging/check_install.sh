@@ -18,7 +18,8 @@ for f in bin/tarnell bin/tarnell-render bin/tarnell-synth \
          share/applications/tarnell.desktop \
          share/icons/hicolor/scalable/apps/tarnell.svg \
          share/metainfo/org.tarnell.Tarnell.metainfo.xml \
-         share/mime/packages/tarnell.xml; do
+         share/mime/packages/tarnell.xml \
+         share/doc/tarnell/copyright share/doc/tarnell/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 
@@ -28,6 +29,22 @@ for p in tarnell tarnell-render tarnell-synth; do
   got=$(ASAN_OPTIONS=detect_leaks=0 "$prefix/bin/$p" --version)
   [ "$got" = "$p $version" ] || fail "$p --version said '$got', not '$p $version'"
 done
+
+# The metainfo's release is the changelog's top entry, whose version the
+# programs say; the changelog is compressed without a name or a time stamp.
+metainfo="$prefix/share/metainfo/org.tarnell.Tarnell.metainfo.xml"
+grep -q "<release version=\"$version\" date=\"2[0-9]\{3\}-[01][0-9]-[0-3][0-9]\"/>" "$metainfo" \
+  || fail "metainfo release: $(grep '<release ' "$metainfo")"
+gzip -lv "$prefix/share/doc/tarnell/changelog.gz" >/dev/null || fail "changelog.gz is not gzip"
+[ "$(od -An -tu4 -j4 -N4 "$prefix/share/doc/tarnell/changelog.gz" | tr -d ' ')" = 0 ] || fail "changelog.gz has a time stamp"
+if command -v dpkg-parsechangelog >/dev/null; then
+  changelog=$(gzip -dc "$prefix/share/doc/tarnell/changelog.gz" | dpkg-parsechangelog -l - 2>&1) || fail "changelog: $changelog"
+  grep -qx "Version: $version" <<<"$changelog" || fail "changelog's top entry is not version $version"
+  date=$(date -u -d "$(sed -n 's/^Date: //p' <<<"$changelog")" +%F)
+  grep -q "date=\"$date\"" "$metainfo" || fail "metainfo date is not the changelog's $date"
+fi
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$prefix/share/doc/tarnell/copyright" || fail "copyright file is not machine-readable"
 
 # The manual pages, where help2man made them, are found by man.
 if command -v help2man >/dev/null; then
