@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/segylayout.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"
 
@@ -25,80 +26,6 @@ constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary
 
 // Data types the reader gives SEG-Y and SU traces.
 constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
-
-// EBCDIC (code pages 037 and 1047) to ASCII for the printable characters; 0 = not text.
-constexpr std::array<char, 256> kEbcdic = [] {
-  std::array<char, 256> t{};
-  auto run = [&t](int from, const char* chars) {
-    for (int i = 0; chars[i]; ++i) t[from + i] = chars[i];
-  };
-  run(0x40, " ");
-  run(0x4A, "[.<(+|&");
-  run(0x5A, "!$*);^-/");
-  run(0x6A, "|,%_>?");
-  run(0x79, "`:#@'=\"");
-  run(0x81, "abcdefghi");
-  run(0x91, "jklmnopqr");
-  run(0xA1, "~stuvwxyz");
-  run(0xAD, "[");
-  run(0xB0, "^");
-  run(0xBA, "[]");
-  run(0xBD, "]");
-  run(0xC0, "{ABCDEFGHI");
-  run(0xD0, "}JKLMNOPQR");
-  run(0xE0, "\\");
-  run(0xE2, "STUVWXYZ");
-  run(0xF0, "0123456789");
-  return t;
-}();
-
-bool asciitext(unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t'; }
-// EBCDIC's carriage return, new line, line feed and tab, as asciitext takes ASCII's.
-bool ebcdictext(unsigned char c) { return kEbcdic[c] != 0 || c == 0x0D || c == 0x15 || c == 0x25 || c == 0x05; }
-
-// The bytes read as text of that kind: at least 90% are characters (blanks
-// included) and at most 1% are neither characters nor NUL.
-bool readsastext(const unsigned char* p, int64_t n, bool ebcdic) {
-  int64_t chars = 0, other = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    const bool c = ebcdic ? ebcdictext(p[i]) : asciitext(p[i]);
-    if (c) ++chars;
-    else if (p[i] != 0) ++other;
-  }
-  return other * 100 <= n && chars * 10 >= n * 9;
-}
-
-// The bytes are text (EBCDIC or ASCII); ebcdic tells which. Where both
-// readings hold (an EBCDIC header of few letters is also printable ASCII),
-// the blank of the kind that occurs more decides.
-bool istext(const unsigned char* p, int64_t n, bool& ebcdic) {
-  const bool a = readsastext(p, n, false), e = readsastext(p, n, true);
-  ebcdic = e && (!a || std::count(p, p + n, 0x40) > std::count(p, p + n, 0x20));
-  return a || e;
-}
-
-// Unsigned integers of 1 to 8 bytes in the file's byte order.
-uint64_t unsignedat(const unsigned char* p, int size, ByteOrder order) {
-  if (size == 2) {
-    return order == ByteOrder::big ? (static_cast<uint32_t>(p[0]) << 8) | p[1] : (static_cast<uint32_t>(p[1]) << 8) | p[0];
-  }
-  uint64_t u = 0;
-  for (int i = 0; i < size; ++i) u = (u << 8) | p[order == ByteOrder::big ? i : size - 1 - i];
-  return u;
-}
-int32_t int16at(const unsigned char* p, ByteOrder o) { return static_cast<int16_t>(unsignedat(p, 2, o)); }
-int32_t uint16at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 2, o)); }
-int32_t int32at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 4, o)); }
-
-// Binary header fields by their byte in the file (3201 = its first byte).
-struct BinaryHeader {
-  const unsigned char* p;
-  ByteOrder order;
-  const unsigned char* at(int byte) const { return p + byte - kTextBytes - 1; }
-  int32_t i16(int byte) const { return int16at(at(byte), order); }
-  int32_t u16(int byte) const { return uint16at(at(byte), order); }
-  int32_t i32(int byte) const { return int32at(at(byte), order); }
-};
 
 // Bytes per sample of the formats the reader converts; 0 for any other code.
 int samplebytes(int code) {
@@ -394,7 +321,7 @@ std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
     std::string l;
     for (int64_t i = line; i < std::min(size, line + 80); ++i) {
       const unsigned char c = text[i];
-      const char a = ebcdic ? kEbcdic[c] : (c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0);
+      const char a = ebcdic ? ebcdicchar(c) : (c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0);
       l += a ? a : ' ';
     }
     while (!l.empty() && l.back() == ' ') l.pop_back();
