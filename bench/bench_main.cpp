@@ -7,7 +7,7 @@
 // the first line is "machine CORES cores DATE". A figure that cannot be taken
 // (no room on the disk) says so on its line: "NAME - UNIT # skipped: why".
 //
-//   tarnell-bench [--tmp DIR] [--keep] [--only next|open|search|walk|rss ...]
+//   tarnell-bench [--tmp DIR] [--keep] [--only next|decode|open|search|walk|rss ...]
 //   tarnell-bench --rss-child FILE   (internal: open FILE, Next once, print peak RSS in KiB)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -39,6 +39,7 @@
 #include "data/opencmd.h"
 #include "data/search.h"
 #include "data/tracefile.h"
+#include "formats/samplecodes.h"
 #include "library/lowfile.h"
 #include "output/bmp.h"
 #include "plot/gathernav.h"
@@ -398,6 +399,47 @@ void benchNextSegy(BenchPlatform& pf, const Files& f) {
   tarnell::lclose(n.file.datafile);
 }
 
+// ---- Decode ----------------------------------------------------------------
+
+// 1 GB of big-endian IBM float words turned into host floats, against the
+// floor: a byte-swapping copy of the same bytes to 32-bit words, in turns.
+// The words are normalised IBM floats of a recording's range (10^-5 to 10^5
+// of either sign), so the decoder does the work real traces give it.
+void benchDecode() {
+  const size_t n = (size_t{1} << 30) / 4;
+  std::vector<unsigned char> in(n * 4);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (size_t i = 0; i < n; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const uint32_t r = static_cast<uint32_t>(state >> 32);
+    const uint32_t top = (r & 0x80000000u) | (static_cast<uint32_t>(0x3C + (r >> 24) % 10) << 24);
+    const uint32_t fraction = 0x100000u | (r & 0x0FFFFFu) | ((r >> 4) & 0xF00000u);  // first hex digit 1..15
+    const uint32_t w = top | (fraction & 0xFFFFFFu);
+    in[4 * i] = static_cast<unsigned char>(w >> 24), in[4 * i + 1] = static_cast<unsigned char>(w >> 16);
+    in[4 * i + 2] = static_cast<unsigned char>(w >> 8), in[4 * i + 3] = static_cast<unsigned char>(w);
+  }
+  std::vector<float> out(n);
+  std::vector<uint32_t> words(n);
+  auto [decode, floor] = timeAlternating(
+      5,
+      [&] {
+        tarnell::decodesamples(1, tarnell::ByteOrder::big, in.data(), static_cast<int64_t>(n), out.data());
+        keep(out.data());
+      },
+      [&] {
+        const unsigned char* p = in.data();
+        for (size_t i = 0; i < n; ++i, p += 4) {
+          uint32_t u;
+          std::memcpy(&u, p, 4);
+          words[i] = __builtin_bswap32(u);
+        }
+        keep(words.data());
+      });
+  figure("decode_ibm", decode, "ms", "1 GB of big-endian IBM floats to host floats");
+  figure("decode_floor", floor, "ms", "the same bytes byte-swapped into 32-bit words");
+  ratio("decode_ibm/decode_floor", decode, floor);
+}
+
 // ---- Open ------------------------------------------------------------------
 
 // File > Open without its first plot: the whole open, less a Next of the same
@@ -738,7 +780,7 @@ int main(int argc, char** argv) {
     } else if (a == "--only" && i + 1 < argc) {
       only.insert(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|open|search|walk|rss ...]\n");
+      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|decode|open|search|walk|rss ...]\n");
       return 2;
     }
   }
@@ -764,6 +806,7 @@ int main(int argc, char** argv) {
     auto want = [&](const char* group) { return only.empty() || only.count(group) > 0; };
     if (want("next")) benchNext(pf, files);
     if (want("next")) benchNextSegy(pf, files);
+    if (want("decode")) benchDecode();
     if (want("open")) benchOpen(pf, files);
     if (want("search")) benchSearch(pf, files);
     if (want("walk")) benchPrevious(pf, files);

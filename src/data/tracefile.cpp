@@ -127,11 +127,11 @@ int64_t skiptrace(const TraceBuffers& b, int32_t handle, int64_t p) { return lls
 bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats, int64_t i, float& out) {
   const bool native = f.format == DataFormat::native;
   const int64_t size = native ? (floats ? 4 : 2) : f.samplebytes;
-  if (i < 0 || size < 1 || size > 4) return false;
+  if (i < 0 || size < 1 || size > 8) return false;
   const int64_t here = position(handle);
   const int64_t at = std::max(pos, f.dataoffset) + kHeaderBytes + i * size;
   if (here < 0 || llseek(handle, at, 0) < 0) return false;
-  unsigned char b[4] = {0, 0, 0, 0};
+  unsigned char b[8] = {};
   const bool got = hreed(b, handle, static_cast<int32_t>(size)) == size;
   llseek(handle, here, 0);
   if (!got) return false;

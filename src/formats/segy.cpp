@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/samplecodes.h"
 #include "formats/segylayout.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"
@@ -27,20 +28,11 @@ constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary
 // Data types the reader gives SEG-Y and SU traces.
 constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
 
-// Bytes per sample of the formats the reader converts; 0 for any other code.
-int samplebytes(int code) {
-  switch (code) {
-    case SEGY_IBM_FLOAT_4_BYTE:
-    case SEGY_SIGNED_INTEGER_4_BYTE:
-    case SEGY_IEEE_FLOAT_4_BYTE: return 4;
-    case SEGY_SIGNED_SHORT_2_BYTE: return 2;
-    case SEGY_SIGNED_CHAR_1_BYTE: return 1;
-    default: return 0;
-  }
-}
+// Bytes per sample of the format code; 0 for a code without a format.
+int samplebytes(int code) { return samplecodebytes(code); }
 
-// Format codes the SEG-Y standard defines (1 to 16, less the unused 13 and 14).
-bool knowncode(int code) { return code >= 1 && code <= 16 && code != 13 && code != 14; }
+// Format codes the reader knows: the standard's, and 0 (read as IBM float).
+bool knowncode(int code) { return samplecodebytes(code) != 0; }
 
 // The trace header of a SEG-Y/SU file as the field values the reader uses.
 struct TraceFields {
@@ -304,14 +296,6 @@ const std::array<uint8_t, 121>& littlewords() {
   return from;
 }
 
-// In place: the 4-byte samples at p turned from little- to big-endian.
-void swap4(unsigned char* p, int64_t n) {
-  for (int64_t i = 0; i < n; ++i, p += 4) {
-    std::swap(p[0], p[3]);
-    std::swap(p[1], p[2]);
-  }
-}
-
 }  // namespace
 
 std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
@@ -432,24 +416,7 @@ SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
 }
 
 void segyfloats(const TraceFormat& f, unsigned char* in, int64_t n, float* out) {
-  switch (f.samplecode) {
-    case SEGY_IBM_FLOAT_4_BYTE:
-    case SEGY_IEEE_FLOAT_4_BYTE:
-      // The library turns big-endian bytes into host floats, IBM ones converted.
-      if (f.order == ByteOrder::little) swap4(in, n);
-      segy_to_native(f.samplecode, n, in);
-      std::memcpy(out, in, static_cast<size_t>(n) * 4);
-      break;
-    case SEGY_SIGNED_INTEGER_4_BYTE:
-      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(int32at(in + 4 * i, f.order));
-      break;
-    case SEGY_SIGNED_SHORT_2_BYTE:
-      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(int16at(in + 2 * i, f.order));
-      break;
-    default:
-      for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(static_cast<int8_t>(in[i]));
-      break;
-  }
+  decodesamples(f.samplecode, f.order, in, n, out);
 }
 
 bool toomanysamples(const TraceBuffers& b) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/samplecodes.h"
+
 namespace tarnell {
 
 namespace {
@@ -68,16 +70,7 @@ int32_t tracei16(const unsigned char* raw, int byte, ByteOrder o) { return int16
 
 // Bytes per sample of the standard's format codes (0: read as IBM float); 0
 // for a code it does not define.
-int bytesofcode(int code) {
-  switch (code) {
-    case 0: case 1: case 2: case 4: case 5: case 10: return 4;
-    case 3: case 11: return 2;
-    case 6: case 9: case 12: return 8;
-    case 7: case 15: return 3;
-    case 8: case 16: return 1;
-    default: return 0;
-  }
-}
+int bytesofcode(int code) { return samplecodebytes(code); }
 
 void revisionof(const BinaryHeader& b, int& revision, int& minor) {
   const unsigned char major = *b.at(3501), second = *b.at(3502);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/tracebuffers.h"
+#include "formats/samplecodes.h"
 
 namespace tarnell {
 
@@ -38,16 +39,9 @@ int64_t fieldmax(const TraceFormat& f, int k) {
 
 std::string formatname(const TraceFormat& f) {
   if (f.format == DataFormat::native) return {};
-  const char* samples = "IEEE float";
-  switch (f.samplecode) {
-    case 1: samples = "IBM float"; break;
-    case 2: samples = "32-bit integer"; break;
-    case 3: samples = "16-bit integer"; break;
-    case 8: samples = "8-bit integer"; break;
-    default: break;
-  }
+  const std::string samples = samplecodename(f.samplecode);
   const std::string order = f.order == ByteOrder::big ? "big-endian" : "little-endian";
-  if (f.format == DataFormat::su) return std::string("SU, ") + samples + ", " + order;
+  if (f.format == DataFormat::su) return "SU, " + samples + ", " + order;
   return "SEG-Y rev " + std::to_string(f.revision) + ", " + samples + ", " + order;
 }
 

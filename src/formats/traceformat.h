@@ -33,7 +33,7 @@ struct TraceFormat {
   DataFormat format = DataFormat::native;
   ByteOrder order = ByteOrder::little;  // of every binary field and sample
   int revision = 0;                     // SEG-Y revision (0, 1, 2); 0 for SU
-  int samplecode = 0;                   // SEG-Y sample format code (1, 2, 3, 5, 8); SU: 5
+  int samplecode = 0;                   // SEG-Y sample format code (formats/samplecodes.h); SU: 5
   int samplebytes = 0;                  // bytes per sample on disk
   bool ebcdic = false;                  // the textual header is EBCDIC (else ASCII)
   int64_t dataoffset = 0;               // file position of the first trace header

@@ -11,6 +11,7 @@
 #include "data/gathers.h"
 #include "data/history.h"
 #include "data/search.h"
+#include "formats/samplecodes.h"
 #include "library/lowfile.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
@@ -168,6 +169,39 @@ TEST(SegyFile, EveryKindOpensReadsItsSamplesAndEndsItsGathersWhereTheKeyChanges)
   }
 }
 
+// Every format code, code 0 (read as IBM float) included, opens in either
+// byte order; the plot and the readout read the samples' values.
+TEST(SegyFile, EverySampleFormatOpensInBothByteOrdersAndReadsItsValues) {
+  const std::vector<double> values = {1, 3, 100, 7};
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16})
+    for (bool little : {false, true}) {
+      SCOPED_TRACE("format code " + std::to_string(code) + (little ? ", little-endian" : ", big-endian"));
+      SegySpec s = spec(1, little, true, code, 2);
+      for (int i = 0; i < 2; ++i) s.traces.push_back(test::segytrace(5, i + 1, values));
+      for (SegyTrace& t : s.traces) t.fields[117] = 2000;
+      test::ViewerFixture f;
+      f.openbytes(test::segybytes(s), "codes.sgy");
+      ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+      const std::string name = std::string("SEG-Y rev 1, ") + samplecodename(code) + (little ? ", little" : ", big");
+      EXPECT_NE(f.v.fileinfo.label2.find(name), std::string::npos) << f.v.fileinfo.label2;
+      const int32_t h = f.v.file.datafile;
+      TraceBuffers r = f.v.buf;
+      llseek(h, 0, 0);
+      int traces = 0;
+      while (readtraceheader(r, h) > 0) {
+        settraceformat(r);
+        ASSERT_EQ(r.tracebytes, 4 * samplecodebytes(code));
+        ASSERT_GT(readtracesamples(r, h).readresult, 0);
+        EXPECT_EQ(std::vector<float>(r.trdata.begin() + 1, r.trdata.begin() + 5), std::vector<float>({1, 3, 100, 7}));
+        ++traces;
+      }
+      EXPECT_EQ(traces, 2);
+      float last = 0;
+      ASSERT_TRUE(readsampleat(f.v.buf.format, h, f.v.buf.format.dataoffset, true, 3, last));
+      EXPECT_EQ(last, 7.0f);
+    }
+}
+
 TEST(SegyFile, EveryKindPagesToItsEndSearchesAWholeFieldAndShowsItsHistory) {
   for (const Kind& k : kinds()) {
     SCOPED_TRACE(k.name);
@@ -269,9 +303,8 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        0, "ends inside its extended textual headers"},
       {"extended header count below -1", [](SegySpec& s) { s.extendedcount = -3; }, 0,
        "count of extended textual headers is not valid"},
-      {"no format code", [](SegySpec& s) { s.format = 0; }, 0, "gives no valid sample format"},
       {"an impossible format code", [](SegySpec& s) { s.format = 299; }, 0, "gives no valid sample format"},
-      {"an unsupported format", [](SegySpec& s) { s.format = 4; }, 0, "SEG-Y sample format 4 is not supported."},
+      {"a format code between the standard's", [](SegySpec& s) { s.format = 13; }, 0, "gives no valid sample format"},
       {"additional trace headers", [](SegySpec& s) { s.revision = 2, s.binary[3507] = {4, 1}; }, 0,
        "SEG-Y additional trace headers are not supported."},
       {"trailer stanzas", [](SegySpec& s) { s.revision = 2, s.binary[3529] = {4, 2}; }, 0,

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fixtures.h"
 
+#include "formats/samplecodes.h"
 #include "formats/traceformat.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -194,16 +196,14 @@ std::string segybytes(const SegySpec& s) {
       putvalue(head, static_cast<size_t>(byte - 1), size, static_cast<uint64_t>(v), s.little);
     }
     out += head;
-    const int bytes = s.format == 3 ? 2 : s.format == 8 ? 1 : 4;
+    const int bytes = samplecodebytes(s.format);
     for (double v : t.samples) {
       uint64_t u = 0;
-      if (s.format == 1) u = ibmbits(v);
-      else if (s.format == 5) {
-        const float f = static_cast<float>(v);
-        uint32_t b;
-        std::memcpy(&b, &f, 4);
-        u = b;
-      } else u = static_cast<uint64_t>(static_cast<int64_t>(v));
+      if (s.format == 0 || s.format == 1) u = ibmbits(v);
+      else if (s.format == 5) u = std::bit_cast<uint32_t>(static_cast<float>(v));
+      else if (s.format == 6) u = std::bit_cast<uint64_t>(v);
+      else if (s.format == 4) u = static_cast<uint16_t>(static_cast<int16_t>(v));  // gain code 0
+      else u = static_cast<uint64_t>(static_cast<int64_t>(v));
       std::string sample(static_cast<size_t>(bytes), '\0');
       putvalue(sample, 0, bytes, u, s.little);
       out += sample;

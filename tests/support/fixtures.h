@@ -63,7 +63,8 @@ std::string readbytes(const std::string& path);
 // word 3297 when asked, then s.binary's fields), the extended headers, s.gap,
 // then the traces (and s.tail after them): each field of `fields` (first byte -> value) with the size the
 // standard gives it, in the file's byte order, and the samples in s.format
-// (IBM floats only for the values of ibmbits()). With s.su only the traces
+// (any code; IBM floats only for the values of ibmbits(), fixed point with
+// gain code 0, integers cut to the word). With s.su only the traces
 // are written.
 namespace tarnell::test {
 
