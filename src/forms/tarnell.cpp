@@ -27,6 +27,7 @@
 #include "output/bmp.h"
 #include "output/imageinfo.h"
 #include "output/print.h"
+#include "forms/placement.h"
 #include "output/printdialog.h"
 #include "platform/qt/qtplatform.h"
 #include "plot/next.h"
@@ -39,6 +40,10 @@ namespace tarnell::forms {
 namespace {
 
 int topixels(double twips, double twipsperpixel) { return static_cast<int>(std::lround(twips / twipsperpixel)); }
+
+// The window's outer size at a first start, in twips (11 x 8.75 inches).
+constexpr double kFirstWidthTwips = 16500;
+constexpr double kFirstHeightTwips = 12600;
 
 }  // namespace
 
@@ -234,22 +239,33 @@ void MainWindow::applyGeometry() {
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto usable = [](float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; };
   QPoint pos = this->pos();
-  if (usable(g.top)) pos.setY(topixels(g.top, ty));
-  if (usable(g.left)) pos.setX(topixels(g.left, tx));
   QSize size = this->size();
-  // A size the window cannot take is skipped.
-  if (usable(g.width) && g.width - frameAllowanceX() >= tx) size.setWidth(topixels(g.width - frameAllowanceX(), tx));
-  if (usable(g.height) && g.height - frameAllowanceY() >= ty)
-    size.setHeight(topixels(g.height - frameAllowanceY(), ty));
-  // As a desktop keeps windows: no larger than the screens, and on them, whatever
-  // a settings file written on another display says.
-  if (QScreen* s = screen()) {
-    const QRect desk = s->availableVirtualGeometry();
-    size = size.boundedTo(desk.size());
-    if (!desk.intersects(QRect(pos, size))) pos = desk.topLeft();
+  const WindowGeometry created;
+  const QScreen* s = screen();
+  if (g.top == created.top && g.left == created.left && g.width == created.width && g.height == created.height) {
+    // Nothing stored (a first start): a window large enough to show a gather,
+    // in the middle of the screen.
+    size = QSize(topixels(kFirstWidthTwips - frameAllowanceX(), tx), topixels(kFirstHeightTwips - frameAllowanceY(), ty));
+    if (s) {
+      const QRect area = s->availableGeometry();
+      size = size.boundedTo(area.size() * 9 / 10);
+      pos = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    }
+  } else {
+    if (usable(g.top)) pos.setY(topixels(g.top, ty));
+    if (usable(g.left)) pos.setX(topixels(g.left, tx));
+    // A size the window cannot take is skipped.
+    if (usable(g.width) && g.width - frameAllowanceX() >= tx) size.setWidth(topixels(g.width - frameAllowanceX(), tx));
+    if (usable(g.height) && g.height - frameAllowanceY() >= ty)
+      size.setHeight(topixels(g.height - frameAllowanceY(), ty));
+    // As a desktop keeps windows: no larger than the screens, whatever a
+    // settings file written on another display says.
+    if (s) size = size.boundedTo(s->availableVirtualGeometry().size());
   }
-  move(pos);
   resize(size);
+  move(pos);
+  // On a screen, title bar included, now and once the window is framed.
+  keeponscreen(this);
 }
 
 void MainWindow::commandsChanged() {

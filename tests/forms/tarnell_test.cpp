@@ -303,6 +303,40 @@ TEST_F(MainWindowTest, AStoredGeometryBeyondTheScreensIsBroughtOntoThem) {
   EXPECT_LE(w.height(), desk.height());
 }
 
+TEST_F(MainWindowTest, AFirstStartOpensLargerThanTheWindowAsCreatedAndOnTheScreen) {
+  const QSize created = w.size();
+  w.applyGeometry();  // nothing stored: the geometry as created
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect desk = w.screen()->availableGeometry();
+  EXPECT_GT(w.width(), created.width() * 2);
+  EXPECT_GT(w.height(), created.height() * 2);
+  EXPECT_TRUE(desk.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+}
+
+TEST_F(MainWindowTest, AStoredPlacePartlyOffTheScreenKeepsTheWholeFrameOnIt) {
+  const QRect desk = w.screen()->availableGeometry();
+  const float tx = static_cast<float>(w.twipsPerPixelX()), ty = static_cast<float>(w.twipsPerPixelY());
+  const float width = 400 * tx, height = 300 * ty;
+  struct Case {
+    const char* name;
+    float top, left;
+  } cases[] = {
+      {"title bar above the screen", -300, 1500},
+      {"left of the screen", 1500, -3000},
+      {"over the bottom right corner", (desk.bottom() - 100) * ty, (desk.right() - 100) * tx},
+  };
+  for (const Case& c : cases) {
+    v.geometry = {c.top, c.left, width, height};
+    w.applyGeometry();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(10);
+    EXPECT_TRUE(desk.contains(w.frameGeometry())) << c.name;
+    w.hide();
+  }
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndKeepsTheWindowWhenTheSettingsStay) {
   // /sys denies creating files even to root: the settings cannot be written.
   if (FILE* f = std::fopen("/sys/Tarnell.ini", "w")) {
