@@ -67,7 +67,9 @@ constexpr const char* kUsage =
     "  --display KIND      plot as wiggles, variable area or variable density\n"
     "                      (default: as the settings say)\n"
     "  --colormap MAP      the variable-density colours: grey (white negative, black\n"
-    "                      positive; the default) or bwr (blue, white, red)\n"
+    "                      positive; the default), bwr (blue, white, red), viridis\n"
+    "                      (dark purple to yellow) or seismic (dark blue, white,\n"
+    "                      dark red)\n"
     "  --headers CSV       write the Trace Headers table after every plot, named as\n"
     "                      --out names its pictures\n"
     "  --print PDF         after the last plot, File > Print once, to the built-in\n"
@@ -173,8 +175,12 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       else if (val == "density") o.display = DisplayKind::Density;
       else return "--display needs wiggle, area or density";
     } else if (a == "--colormap") {
-      if (!value(val) || (val != "grey" && val != "bwr")) return "--colormap needs grey or bwr";
-      o.colormap = val == "bwr" ? ColorMap::BlueWhiteRed : ColorMap::Grey;
+      if (!value(val)) return "--colormap needs grey, bwr, viridis or seismic";
+      if (val == "grey") o.colormap = ColorMap::Grey;
+      else if (val == "bwr") o.colormap = ColorMap::BlueWhiteRed;
+      else if (val == "viridis") o.colormap = ColorMap::Viridis;
+      else if (val == "seismic") o.colormap = ColorMap::Seismic;
+      else return "--colormap needs grey, bwr, viridis or seismic";
     } else if (a == "--headers") {
       if (!value(o.headers) || o.headers.empty()) return "--headers needs a CSV file";
     } else if (a == "--print") {

@@ -36,6 +36,8 @@ void MainWindow::buildDisplayMenu() {
   auto* mapgroup = new QActionGroup(this);
   viewgrey_ = checkable(maps, mapgroup, "viewgrey", "&Grey", &MainWindow::cmdViewGrey);
   viewbwr_ = checkable(maps, mapgroup, "viewbwr", "&Blue-White-Red", &MainWindow::cmdViewBwr);
+  viewviridis_ = checkable(maps, mapgroup, "viewviridis", "&Viridis", &MainWindow::cmdViewViridis);
+  viewseismic_ = checkable(maps, mapgroup, "viewseismic", "&Seismic", &MainWindow::cmdViewSeismic);
 
 }
 
@@ -48,6 +50,8 @@ void MainWindow::displayCommandsChanged() {
   const ColorMap m = colormapof(v_);
   viewgrey_->setChecked(m == ColorMap::Grey);
   viewbwr_->setChecked(m == ColorMap::BlueWhiteRed);
+  viewviridis_->setChecked(m == ColorMap::Viridis);
+  viewseismic_->setChecked(m == ColorMap::Seismic);
 }
 
 TraceHeaders* MainWindow::traceHeaders() {
@@ -80,5 +84,7 @@ void MainWindow::cmdViewArea() { setdisplay(v_, DisplayKind::VariableArea); disp
 void MainWindow::cmdViewDensity() { setdisplay(v_, DisplayKind::Density); displayCommandsChanged(); }
 void MainWindow::cmdViewGrey() { setcolormap(v_, ColorMap::Grey); displayCommandsChanged(); }
 void MainWindow::cmdViewBwr() { setcolormap(v_, ColorMap::BlueWhiteRed); displayCommandsChanged(); }
+void MainWindow::cmdViewViridis() { setcolormap(v_, ColorMap::Viridis); displayCommandsChanged(); }
+void MainWindow::cmdViewSeismic() { setcolormap(v_, ColorMap::Seismic); displayCommandsChanged(); }
 
 }  // namespace tarnell::forms

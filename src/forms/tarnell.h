@@ -102,6 +102,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdViewDensity();
   void cmdViewGrey();
   void cmdViewBwr();
+  void cmdViewViridis();
+  void cmdViewSeismic();
   TraceHeaders* traceHeaders();
   // The Trace Headers status line read again under the pointer where it
   // stands now (emptied when it is not over the picture).
@@ -156,7 +158,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
       *fileabout_;
   QMenu* view_ = nullptr;
   QAction *viewheaders_ = nullptr, *viewwiggle_ = nullptr, *viewarea_ = nullptr, *viewdensity_ = nullptr,
-          *viewgrey_ = nullptr, *viewbwr_ = nullptr;
+          *viewgrey_ = nullptr, *viewbwr_ = nullptr, *viewviridis_ = nullptr,
+          *viewseismic_ = nullptr;
   QPointer<TraceHeaders> traceheaders_;
   QAction *viewprevious_ = nullptr, *viewfirst_ = nullptr, *viewlast_ = nullptr, *viewfit_ = nullptr;
   QPushButton* command3_;

@@ -18,8 +18,11 @@ namespace tarnell {
 inline constexpr int32_t kDensityLevels = 255;
 
 // The colour maps: Grey runs from white (full negative) through mid grey to
-// black (full positive); BlueWhiteRed from blue through white to red.
-enum class ColorMap : int { Grey = 0, BlueWhiteRed = 1 };
+// black (full positive); BlueWhiteRed from blue through white to red;
+// Viridis is the perceptually uniform map of that name (dark purple through
+// green to yellow); Seismic the usual diverging map (dark blue through white
+// to dark red).
+enum class ColorMap : int { Grey = 0, BlueWhiteRed = 1, Viridis = 2, Seismic = 3 };
 
 // Pixels 0xFFRRGGBB for deflections -kDensityLevels..kDensityLevels (index + kDensityLevels).
 using DensityTable = std::array<uint32_t, 2 * kDensityLevels + 1>;

@@ -20,7 +20,12 @@ void replot(Viewer& v) {
 }  // namespace
 
 ColorMap colormapof(const Viewer& v) {
-  return v.view.colormap == static_cast<int16_t>(ColorMap::BlueWhiteRed) ? ColorMap::BlueWhiteRed : ColorMap::Grey;
+  switch (v.view.colormap) {
+    case static_cast<int16_t>(ColorMap::BlueWhiteRed): return ColorMap::BlueWhiteRed;
+    case static_cast<int16_t>(ColorMap::Viridis): return ColorMap::Viridis;
+    case static_cast<int16_t>(ColorMap::Seismic): return ColorMap::Seismic;
+    default: return ColorMap::Grey;
+  }
 }
 
 DisplayKind displaykind(const Viewer& v) {

@@ -16,7 +16,8 @@ namespace {
 
 constexpr size_t kMostBytes = 64 * 1024;  // a larger file is not ours
 
-const char* kColormaps[] = {"grey", "bwr"};
+const char* kColormaps[] = {"grey", "bwr", "viridis", "seismic"};
+constexpr int16_t kColormapCount = 4;
 
 // The whole text as one int in [lo, hi].
 bool toint(const std::string& text, int lo, int hi, int& out) {
@@ -47,7 +48,7 @@ std::string viewsettingstext(const ViewSettings& s) {
   std::string out;
   out += "zoom=" + std::to_string(s.zoom) + "\n";
   out += std::string("density=") + (s.density ? "1" : "0") + "\n";
-  out += std::string("colormap=") + kColormaps[s.colormap == 1 ? 1 : 0] + "\n";
+  out += std::string("colormap=") + kColormaps[s.colormap >= 0 && s.colormap < kColormapCount ? s.colormap : 0] + "\n";
   out += "headers=" + std::to_string(h.left) + "," + std::to_string(h.top) + "," + std::to_string(h.width) + "," +
          std::to_string(h.height) + "\n";
   return out;
@@ -68,7 +69,7 @@ ViewSettings parseviewsettings(const std::string& text) {
     } else if (key == "density" && toint(value, 0, 1, n)) {
       s.density = n == 1;
     } else if (key == "colormap") {
-      for (int16_t k = 0; k < 2; ++k)
+      for (int16_t k = 0; k < kColormapCount; ++k)
         if (value == kColormaps[k]) s.colormap = k;
     } else if (key == "headers") {
       toplace(value, s.headers);

@@ -5,7 +5,7 @@
 //
 //   zoom=100                 screen scale in percent (the picture's own pixels are not scaled)
 //   density=0                1 = the variable-density display is on
-//   colormap=grey            the density colours: grey or bwr
+//   colormap=grey            the density colours: grey, bwr, viridis or seismic
 //   headers=X,Y,W,H          the Trace Headers window's place and size in pixels (W 0: never placed)
 //
 // Read at start: a file that is missing, unreadable or damaged gives the
@@ -30,7 +30,7 @@ struct WindowPlace {
 struct ViewSettings {
   int zoom = 100;          // screen scale in percent
   bool density = false;    // variable-density display
-  int16_t colormap = 0;    // 0 grey, 1 blue-white-red
+  int16_t colormap = 0;    // 0 grey, 1 blue-white-red, 2 viridis, 3 seismic
   WindowPlace headers;     // the Trace Headers window
   bool operator==(const ViewSettings&) const = default;
 };

@@ -494,6 +494,8 @@ TEST(Render, TheDisplayAndColourMapOptionsChooseThePicturesColours) {
       {"area", {"--display", "area"}, false, false},
       {"grey density", {"--display", "density"}, false, true},
       {"blue-white-red density", {"--display", "density", "--colormap", "bwr"}, true, false},
+      {"viridis density", {"--display", "density", "--colormap", "viridis"}, true, false},
+      {"seismic density", {"--display", "density", "--colormap", "seismic"}, true, false},
       {"the map alone draws wiggles", {"--colormap", "bwr"}, false, false},
   };
   for (const auto& c : cases) {

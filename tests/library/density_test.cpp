@@ -38,6 +38,39 @@ TEST(DensityTable, GreyRunsWhiteToBlackAndBlueWhiteRedThroughWhite) {
   for (size_t i = 1; i < g.size(); ++i) EXPECT_LE(g[i] & 0xFF, g[i - 1] & 0xFF) << i;
 }
 
+TEST(DensityTable, ViridisAndSeismicFollowTheirPublishedTables) {
+  // Each map at full negative, zero, full positive and the two half-way
+  // points, against its published colours (viridis entries 0, 64, 128, 192,
+  // 255; seismic's five anchors). The half-way deflections fall between
+  // table steps, so a channel may differ by one or two.
+  struct MapCase {
+    const char* name;
+    ColorMap map;
+    int32_t deflection;
+    int r, g, b;
+  };
+  const MapCase cases[] = {
+      {"viridis full negative", ColorMap::Viridis, -L, 68, 1, 84},
+      {"viridis half negative", ColorMap::Viridis, -(L + 1) / 2, 59, 82, 139},
+      {"viridis zero", ColorMap::Viridis, 0, 33, 145, 140},
+      {"viridis half positive", ColorMap::Viridis, (L + 1) / 2, 94, 201, 98},
+      {"viridis full positive", ColorMap::Viridis, L, 253, 231, 37},
+      {"seismic full negative is dark blue", ColorMap::Seismic, -L, 0, 0, 76},
+      {"seismic half negative is blue", ColorMap::Seismic, -(L + 1) / 2, 0, 0, 255},
+      {"seismic zero is white", ColorMap::Seismic, 0, 255, 255, 255},
+      {"seismic half positive is red", ColorMap::Seismic, (L + 1) / 2, 255, 0, 0},
+      {"seismic full positive is dark red", ColorMap::Seismic, L, 128, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const uint32_t px = densitytable(c.map)[static_cast<size_t>(c.deflection + L)];
+    const int tol = c.deflection == 0 || c.deflection == L || c.deflection == -L ? 0 : 2;
+    EXPECT_NEAR(static_cast<int>(px >> 16 & 0xFF), c.r, tol) << c.name;
+    EXPECT_NEAR(static_cast<int>(px >> 8 & 0xFF), c.g, tol) << c.name;
+    EXPECT_NEAR(static_cast<int>(px & 0xFF), c.b, tol) << c.name;
+    EXPECT_EQ(px >> 24, 0xFFu) << c.name;
+  }
+}
+
 // A 12 x 6 raster of background 0xFF111111.
 struct Raster {
   std::vector<uint32_t> px = std::vector<uint32_t>(12 * 6, 0xFF111111u);

@@ -31,6 +31,12 @@ TEST(ViewSettingsText, EverySettingComesBackFromItsLines) {
   EXPECT_EQ(viewsettingstext(s), "zoom=150\ndensity=1\ncolormap=bwr\nheaders=-20,40,640,480\n");
   EXPECT_EQ(parseviewsettings(viewsettingstext(s)), s);
   EXPECT_EQ(parseviewsettings(viewsettingstext(ViewSettings{})), ViewSettings{});
+  for (int16_t map : {2, 3}) {
+    ViewSettings m;
+    m.colormap = map;
+    EXPECT_EQ(parseviewsettings(viewsettingstext(m)), m) << viewsettingstext(m);
+  }
+  EXPECT_EQ(parseviewsettings("colormap=seismic\n").colormap, 3);
 }
 
 TEST(ViewSettingsText, ADamagedLineGivesThatSettingsDefaultAndTheOthersStay) {
