@@ -9,7 +9,7 @@
 #include "data/historystate.h"
 #include "data/openfile.h"
 #include "data/rtfiles.h"
-#include "data/tracebuffers.h"
+#include "formats/tracebuffers.h"
 #include "library/picture.h"
 #include "output/outputstate.h"
 #include "platform/platform.h"

@@ -15,7 +15,7 @@
 #include "data/fileapi.h"
 #include "data/fileinfo.h"
 #include "data/history.h"
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "formats/segy.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "data/fileapi.h"
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "settings/numtext.h"
 #include "viewer.h"

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 
 namespace tarnell {
 

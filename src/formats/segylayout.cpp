@@ -310,12 +310,6 @@ int fitof(const std::string& why, bool tiles, const SegyLayout& l) {
 
 }  // namespace
 
-uint64_t unsignedat(const unsigned char* p, int size, ByteOrder order) {
-  uint64_t u = 0;
-  for (int i = 0; i < size; ++i) u = (u << 8) | p[order == ByteOrder::big ? i : size - 1 - i];
-  return u;
-}
-
 bool istext(const unsigned char* p, int64_t n, bool& ebcdic, bool nuls) {
   const bool a = readsastext(p, n, false, nuls), e = readsastext(p, n, true, nuls);
   ebcdic = e && (!a || std::count(p, p + n, 0x40) > std::count(p, p + n, 0x20));

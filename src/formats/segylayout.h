@@ -42,12 +42,6 @@
 
 namespace tarnell {
 
-// Unsigned integers of 1 to 8 bytes in the file's byte order.
-uint64_t unsignedat(const unsigned char* p, int size, ByteOrder order);
-inline int32_t int16at(const unsigned char* p, ByteOrder o) { return static_cast<int16_t>(unsignedat(p, 2, o)); }
-inline int32_t uint16at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 2, o)); }
-inline int32_t int32at(const unsigned char* p, ByteOrder o) { return static_cast<int32_t>(unsignedat(p, 4, o)); }
-
 // Binary header fields by their byte in the file (3201 = its first byte);
 // p is the binary header's first byte.
 struct BinaryHeader {

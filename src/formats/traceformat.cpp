@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "data/tracebuffers.h"
 #include "formats/samplecodes.h"
+#include "formats/tracebuffers.h"
 
 namespace tarnell {
 
@@ -12,11 +12,7 @@ int64_t fieldvalue(const TraceFormat& f, const unsigned char* raw, int k) {
   const HeaderField* field = fieldofword(k);
   if (!field) return 0;
   const unsigned char* p = raw + field->firstbyte - 1;
-  const bool big = f.order == ByteOrder::big;
-  if (field->size == 2) return static_cast<int16_t>(big ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
-  const uint32_t u = big ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
-                         : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-  return static_cast<int32_t>(u);
+  return field->size == 2 ? int16at(p, f.order) : int32at(p, f.order);
 }
 
 int64_t headervalue(const TraceBuffers& b, int k) {

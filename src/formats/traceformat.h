@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/byteorder.h"
 #include "formats/fieldnames.h"
 
 namespace tarnell {
@@ -27,7 +28,6 @@ namespace tarnell {
 struct TraceBuffers;
 
 enum class DataFormat : uint8_t { native, segy, su };
-enum class ByteOrder : uint8_t { little, big };
 
 struct TraceFormat {
   DataFormat format = DataFormat::native;

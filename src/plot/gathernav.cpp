@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "plot/next.h"
 #include "settings/numtext.h"

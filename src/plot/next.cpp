@@ -13,7 +13,7 @@
 #include <limits>
 #include <new>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/density.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/replacefile.h"
 #include "library/proclib.h"
 #include "viewer.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "data/tracebuffers.h"
+#include "formats/tracebuffers.h"
 
 namespace tarnell {
 namespace {

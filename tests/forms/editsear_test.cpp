@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "forms/forms.h"
 #include "library/lowfile.h"
 #include "plot/plotfixture.h"

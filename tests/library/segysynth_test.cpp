@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <segyio/segy.h>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "support/fixtures.h"
 #include "synth/synth.h"

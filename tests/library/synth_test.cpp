@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "library/proclib.h"
 #include "support/fixtures.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "support/fixtures.h"
 #include "synth/synth.h"

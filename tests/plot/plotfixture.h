@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "plot/next.h"
 #include "support/scripted_platform.h"

@@ -22,14 +22,10 @@
 
 #include <cstdint>
 
-#include "data/tracebuffers.h"
+#include "formats/byteorder.h"
+#include "formats/tracebuffers.h"
 
 namespace tarnell {
-
-// The signed 16-bit little-endian word at p.
-inline int16_t leword(const unsigned char* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0]) | (static_cast<uint16_t>(p[1]) << 8));
-}
 
 // Reads the next 240-byte header into trhead[1..120]. Returns the read result:
 // > 0 read, 0 end of file (also a header cut short, which leaves trhead as it

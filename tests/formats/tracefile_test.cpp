@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "support/fixtures.h"
 

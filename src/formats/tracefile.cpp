@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/tracefile.h"
+#include "formats/tracefile.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,29 +14,6 @@ namespace {
 
 // The file position (the handle's own, no system call).
 int64_t position(int32_t handle) { return llseek(handle, 0, 1); }
-
-// Turns n little-endian 32-bit floats, read in place, into host floats.
-void hostfloats(float* p, int64_t n) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (int64_t i = 0; i < n; ++i) {
-      uint32_t u;
-      std::memcpy(&u, p + i, 4);
-      u = __builtin_bswap32(u);
-      std::memcpy(p + i, &u, 4);
-    }
-  } else {
-    (void)p, (void)n;
-  }
-}
-
-// Turns n little-endian 16-bit integers, read in place, into host integers.
-void hostwords(int16_t* p, int64_t n) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (int64_t i = 0; i < n; ++i) p[i] = leword(reinterpret_cast<const unsigned char*>(p + i));
-  } else {
-    (void)p, (void)n;
-  }
-}
 
 }  // namespace
 
@@ -103,13 +80,13 @@ SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
 
   if (b.float32flag) {
     res.readresult = readsampleblock(handle, reinterpret_cast<unsigned char*>(out), keep * 4, 4);
-    hostfloats(out, keep);
+    tohost(reinterpret_cast<unsigned char*>(out), keep, 4, ByteOrder::little);
     if (res.cut && res.readresult > 0) res.readresult = worse(res.readresult, dropbytes(handle, (n - keep) * 4));
   } else {
     b.intdata.resize(static_cast<size_t>(n) + 1);
     int16_t* in = b.intdata.data() + 1;
     res.readresult = readsampleblock(handle, reinterpret_cast<unsigned char*>(in), n * 2, 2);
-    hostwords(in, n);
+    tohost(reinterpret_cast<unsigned char*>(in), n, 2, ByteOrder::little);
     for (int64_t k = 0; k < keep; ++k) out[k] = static_cast<float>(in[k]);
   }
   std::fill(out + keep, out + room, 0.0f);
@@ -138,9 +115,7 @@ bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats
   if (!native) {
     segyfloats(f, b, 1, &out);
   } else if (floats) {
-    const uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    out = std::bit_cast<float>(bits);
+    out = std::bit_cast<float>(uint32at(b, ByteOrder::little));
   } else {
     out = leword(b);
   }
