@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/lowfile.h"
 #include "platform/qt/qtplatform.h"
 #include "settings/startup.h"
 #include "viewer.h"
 
 namespace tarnell::forms {
+
+namespace {
+constexpr int64_t kMostPictureBytes = 16 << 20;  // the box shows 388 pixels across
+}  // namespace
 
 std::string aboutpicturepath(const std::string& exedir) {
   std::string dir = exedir;
@@ -41,8 +46,11 @@ About::About(Viewer& v, QWidget* parent, const std::string& exedir) : QDialog(pa
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QStringLiteral("About"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  // A missing picture leaves the box without one, and says nothing.
-  picture_.load(qt::fromPath(aboutpicturepath(exedir)));
+  // A missing picture leaves the box without one, and says nothing. It is
+  // read through the guarded open, so a pipe of that name cannot block the box.
+  std::string bytes;
+  if (lreadall(aboutpicturepath(exedir), kMostPictureBytes, bytes) == 0)
+    picture_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
   // The window manager's frame, where it is known, comes out of the width.
   frame_ = v.platform.windowFrame();
   setFixedSize(std::max(1, kAboutWidth - frame_.left - frame_.right), kAboutHeight);

@@ -307,4 +307,24 @@ bool lholds(uint64_t dev, uint64_t ino) {
   return false;
 }
 
+int lreadall(const std::string& path, int64_t most, std::string& out) {
+  out.clear();
+  const int32_t h = lopen(path, kOpenReadShared);
+  if (h < 0) return lasterror();
+  constexpr int64_t kPiece = 64 * 1024;
+  int err = 0;
+  while (static_cast<int64_t>(out.size()) <= most) {
+    const size_t old = out.size();
+    const int64_t want = std::min(kPiece, most + 1 - static_cast<int64_t>(old));
+    out.resize(old + static_cast<size_t>(want));
+    const int64_t got = lread(h, out.data() + old, want);
+    if (got < 0) err = lasterror();
+    out.resize(old + static_cast<size_t>(std::max<int64_t>(got, 0)));
+    if (got <= 0) break;
+  }
+  lclose(h);
+  if (err == 0 && static_cast<int64_t>(out.size()) > most) err = EFBIG;
+  return err;
+}
+
 }  // namespace tarnell

@@ -53,5 +53,10 @@ int64_t lread(int32_t handle, void* buffer, int64_t count);
 int lasterror();
 // Whether a handle is open on the file with this device and inode number.
 bool lholds(uint64_t dev, uint64_t ino);
+// Reads the whole regular file at path through a handle (so never from a pipe
+// or a device, and never waiting) into out: 0, or the POSIX errno (as lopen's
+// for what is not a regular file; EFBIG for a file of more than most bytes,
+// whose first most + 1 bytes out then holds).
+int lreadall(const std::string& path, int64_t most, std::string& out);
 
 }  // namespace tarnell

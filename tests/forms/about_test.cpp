@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,19 @@ TEST_F(AboutTest, WithoutAPictureTheBoxStillShowsAndSaysNothing) {
   forms::About box(v, nullptr, (dir / "bin").string());
   EXPECT_FALSE(box.hasPicture());
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A pipe of the picture's name is not read (an alarm ends the test if it is waited on).
+TEST_F(AboutTest, APipeOfThePicturesNameIsNotWaitedOn) {
+  for (const fs::path& at : {dir / "bin" / "orvabout.bmp", dir / "cwd" / "orvabout.bmp"}) {
+    SCOPED_TRACE(at.string());
+    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    ::alarm(10);
+    forms::About box(v, nullptr, (dir / "bin").string());
+    ::alarm(0);
+    EXPECT_FALSE(box.hasPicture());
+    fs::remove(at);
+  }
 }
 
 TEST_F(AboutTest, TheBoxIsCentredOverTheMainWindowWithItsVersionCaption) {
