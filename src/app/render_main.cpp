@@ -297,6 +297,10 @@ class Renderer {
   // the data file as Exit does (its result goes on the placeholder lines).
   bool saveini() {
     v_.inifile.closestatus = lclose(v_.file.datafile) == 0 ? 0 : -1;
+    if (isunread(v_.inifile.unread, o_.saveini)) {
+      std::fprintf(stderr, "tarnell-render: %s could not be read, so it is kept as it was\n", o_.saveini.c_str());
+      return false;
+    }
     int32_t n = fileopener(v_, o_.saveini, 1);
     if (n == 0) {
       std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());

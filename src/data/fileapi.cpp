@@ -395,6 +395,11 @@ int rtclose(Viewer& v, int16_t filenum) {
   return err;
 }
 
+int rterror(Viewer& v, int16_t filenum) {
+  RtFile* f = rtfile(v, filenum);
+  return f ? f->error : EBADF;
+}
+
 int16_t rtopentext(Viewer& v, const std::string& text) {
   const int16_t n = v.files.freefile();
   if (n == 0) return 0;
@@ -409,6 +414,14 @@ int16_t rtopentext(Viewer& v, const std::string& text) {
 
 // ---------------------------------------------------------------------------
 // Directories
+
+bool fileidentity(const std::string& path, uint64_t& dev, uint64_t& ino) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  dev = static_cast<uint64_t>(st.st_dev);
+  ino = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
 
 std::string currentdir() {
   std::string buf(256, '\0');

@@ -46,9 +46,15 @@ bool rtreadline(Viewer& v, int16_t filenum, std::string& line, size_t maxline, c
 bool rteof(Viewer& v, int16_t filenum);
 int rtwrite(Viewer& v, int16_t filenum, const std::string& bytes);  // 0 or a POSIX errno
 int rtclose(Viewer& v, int16_t filenum);                            // 0 or a POSIX errno
+// The first POSIX error met reading or writing the numbered file (0 when none).
+int rterror(Viewer& v, int16_t filenum);
 // Opens text held in memory as a numbered file to read lines from; its
 // number, 0 when every number is in use.
 int16_t rtopentext(Viewer& v, const std::string& text);
+
+// The device and inode of the file at path (links followed); false when
+// nothing can be found there.
+bool fileidentity(const std::string& path, uint64_t& dev, uint64_t& ino);
 
 // The current directory's full path (empty when it cannot be told).
 std::string currentdir();

@@ -41,11 +41,22 @@ struct WindowGeometry {
   float height = 3660 + 600;  // and caption/menu bar
 };
 
+// A settings file that was there at start but could not be read: the
+// program holds defaults in place of its values, so it is never replaced.
+struct UnreadFile {
+  bool set = false;    // a file could not be read
+  bool known = false;  // dev and ino name it; else only path does
+  uint64_t dev = 0, ino = 0;
+  std::string path;
+};
+
 // Values of the settings machinery that live as long as the program.
 struct SettingsFileState {
   std::string ininame;    // name of the settings file as found on disk
   std::string startdir;   // current directory at start; the file lives here
   int16_t closestatus = 0;  // 0 = data file closed at exit, -1 = close failed
+  UnreadFile unread;      // "Tarnell.ini", when it could not be read
+  UnreadFile viewunread;  // "TarnellView.ini", when it could not be read
 };
 
 }  // namespace tarnell

@@ -107,6 +107,20 @@ bool usable(const DeviceMetrics& m) {
 
 }  // namespace
 
+void markunread(UnreadFile& u, const std::string& path) {
+  u = UnreadFile{};
+  u.set = true;
+  u.path = path;
+  u.known = fileidentity(path, u.dev, u.ino);
+}
+
+bool isunread(const UnreadFile& u, const std::string& path) {
+  if (!u.set) return false;
+  if (!u.known) return path == u.path;
+  uint64_t dev = 0, ino = 0;
+  return fileidentity(path, dev, ino) && dev == u.dev && ino == u.ino;
+}
+
 void measuredevice(Viewer& v) {
   DeviceMetrics m = v.settings.outdevice == 1 ? v.platform.printer().metrics() : v.platform.screenMetrics();
   // A printer that cannot be asked (no metrics) is replaced by the screen, so
@@ -121,6 +135,7 @@ void measuredevice(Viewer& v) {
 
 void readsettings(Viewer& v) {
   DisplaySettings& s = v.settings;
+  v.inifile.unread = {};
   s.tracespacing = 10;
   s.normdivisor = 10;
   s.endtime = 100;
@@ -144,11 +159,23 @@ void readsettings(Viewer& v) {
     v.inifile.ininame = kIniName;
     v.show(Buttons::OK, Icon::None, kAppTitle);
   } else {
-    const auto n = static_cast<int16_t>(fileopener(v, inipath(v), 2));
-    if (n != 0) {
+    // A read error is told with the file routines' message (Yes reads the
+    // file again); a file that stays unreadable is never replaced by Exit.
+    for (;;) {
+      const auto n = static_cast<int16_t>(fileopener(v, inipath(v), 2));
+      if (n == 0) {
+        markunread(v.inifile.unread, inipath(v));
+        break;
+      }
       std::string line;
       for (int i = 1; i <= 22 && rtreadline(v, n, line); ++i) applyline(v, i, line);
+      const int err = rterror(v, n);
       rtclose(v, n);
+      if (err == 0) break;
+      if (reportfileerror(v, err) != 0) {
+        markunread(v.inifile.unread, inipath(v));
+        break;
+      }
     }
     v.picture1.setForeColor(s.forecolor);
     v.picture1.setBackColor(s.backcolor);
@@ -212,6 +239,7 @@ bool writesettings(Viewer& v, int* failerrno, bool* messageshown) {
   for (;;) {
     v.files.lasterrno = 0;
     v.files.lastshown = false;
+    if (isunread(v.inifile.unread, inipath(v))) break;
     const auto n = static_cast<int16_t>(fileopener(v, inipath(v), 1));
     if (n == 0) return fail(v.files.lasterrno);
     const int writeerr = rtwrite(v, n, settingstext(v));

@@ -2,12 +2,13 @@
 #include "settings/viewsettings.h"
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "library/replacefile.h"
+#include "data/fileapi.h"
 #include "plot/zoom.h"
+#include "settings/settings.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -85,14 +86,33 @@ std::string viewsettingspath(const Viewer& v) {
 }
 
 void readviewsettings(Viewer& v) {
-  std::ifstream in(viewsettingspath(v), std::ios::binary);
-  std::string text;
-  if (in) {
-    text.resize(kMostBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+  const std::string path = viewsettingspath(v);
+  v.view = ViewSettings{};
+  v.inifile.viewunread = {};
+  // Only a regular file holds settings: nothing there, a folder or a pipe of
+  // that name gives the defaults without a word. A read error is told with the
+  // file routines' message (Yes reads again), and the file is then kept.
+  const int kind = v.files.calls->kind(path);
+  if (kind == 0 || kind == 2 || kind == 3) return;
+  for (;;) {
+    const auto n = static_cast<int16_t>(fileopener(v, path, 2));
+    if (n == 0) {
+      markunread(v.inifile.viewunread, path);
+      return;
+    }
+    std::string text, line;
+    while (text.size() <= kMostBytes && rtreadline(v, n, line, kMostBytes + 1, [] {})) text += line + "\n";
+    const int err = rterror(v, n);
+    rtclose(v, n);
+    if (err == 0) {
+      if (text.size() <= kMostBytes) v.view = parseviewsettings(text);
+      return;
+    }
+    if (reportfileerror(v, err) != 0) {
+      markunread(v.inifile.viewunread, path);
+      return;
+    }
   }
-  v.view = text.size() > kMostBytes ? ViewSettings{} : parseviewsettings(text);
 }
 
 int writeviewsettings(const Viewer& v, std::string* reason) {
@@ -100,6 +120,7 @@ int writeviewsettings(const Viewer& v, std::string* reason) {
 }
 
 void writeviewsettingsatexit(Viewer& v) {
+  if (isunread(v.inifile.viewunread, viewsettingspath(v))) return;  // its values are not held
   std::string reason;
   if (writeviewsettings(v, &reason) == 0) return;
   v.msgtext = "The view settings file " + viewsettingspath(v) + " could not be written:" + crlf + reason;

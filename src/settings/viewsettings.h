@@ -8,9 +8,11 @@
 //   colormap=grey            the density colours: grey, bwr, viridis or seismic
 //   headers=X,Y,W,H          the Trace Headers window's place and size in pixels (W 0: never placed)
 //
-// Read at start: a file that is missing, unreadable or damaged gives the
-// defaults without a word, and so does each line that is; unknown keys are
-// skipped. Written by Exit in one replace-when-complete write.
+// Read at start through the file routines: a file that is missing, not a
+// regular file or damaged gives the defaults without a word, and so does each
+// line that is; unknown keys are skipped. A file that cannot be read (a read
+// error) is told with the file routines' message and is then not replaced at
+// Exit. Written by Exit in one replace-when-complete write.
 #pragma once
 
 #include <cstdint>

@@ -329,6 +329,37 @@ TEST_F(SettingsTest, AFileThatCannotBeOpenedShowsTheFileMessageAndKeepsTheDefaul
   EXPECT_EQ(v.settings.tracespacing, 10);
 }
 
+// A read error is not a missing file: it is told with the file routines'
+// message, Yes reads the file again, and a file that stayed unread is kept
+// at Exit (the program holds defaults, not its values).
+TEST_F(SettingsTest, AReadErrorIsToldAndAFileLeftUnreadIsNotReplacedAtExit) {
+  struct Row {
+    const char* call;
+    Answer answer;
+    float spacing;  // after the read
+    bool kept;      // Exit leaves the file as it was
+  };
+  const std::string eio = std::string("Internal disk error.\r\n") + std::strerror(EIO);
+  for (const Row& row : {Row{"read", Answer::No, 10, true}, Row{"open", Answer::No, 10, true},
+                         Row{"read", Answer::Yes, 20, false}}) {
+    SCOPED_TRACE(std::string(row.call) + (row.kept ? " given up" : " read again"));
+    const std::string old = " 20  trace spacing divisor\r\n";
+    writeall(ini(), old);
+    test::ScriptedPlatform p;
+    Viewer w{p};
+    test::FaultyFileCalls calls;
+    calls.fail(row.call, EIO, 1);
+    w.files.calls = &calls;
+    p.answers = {row.answer};
+    readsettings(w);
+    EXPECT_EQ(p.boxtexts(), std::vector<std::string>{eio});
+    EXPECT_EQ(w.settings.tracespacing, row.spacing);
+    EXPECT_TRUE(writesettings(w));
+    EXPECT_EQ(readall(ini()) == old, row.kept);
+    EXPECT_EQ(p.boxes.size(), 1u);
+  }
+}
+
 TEST_F(SettingsTest, AFailedWriteIsReportedAndLeavesTheOldFileIntact) {
   writeall(ini(), kDefaultsFile);
   readsettings(v);

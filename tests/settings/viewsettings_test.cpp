@@ -3,11 +3,17 @@
 // file, and Exit's write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "settings/startup.h"
 #include "settings/viewsettings.h"
+#include "support/faulty_filecalls.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -97,6 +103,44 @@ TEST_F(ViewSettingsFile, AMissingUnreadableOrOversizedFileGivesTheDefaultsSilent
   readviewsettings(v);
   EXPECT_EQ(v.view, ViewSettings{});
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A pipe of that name is not waited on (an alarm ends the test if it is).
+TEST_F(ViewSettingsFile, APipeOfThatNameGivesTheDefaultsWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "TarnellView.ini").c_str(), 0600), 0) << std::strerror(errno);
+  v.view = changed();
+  ::alarm(10);
+  readviewsettings(v);
+  ::alarm(0);
+  EXPECT_EQ(v.view, ViewSettings{});
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A read error is told with the file routines' message; a file left unread
+// keeps its values at Exit, one read again is read and written as usual.
+TEST_F(ViewSettingsFile, AReadErrorIsToldAndAFileLeftUnreadIsKeptAtExit) {
+  fs::current_path(dir);
+  const std::string old = viewsettingstext(changed());
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    SCOPED_TRACE(answer == Answer::No ? "given up" : "read again");
+    write(old);
+    test::ScriptedPlatform p;
+    Viewer w{p};
+    w.inifile = v.inifile;
+    test::FaultyFileCalls calls;
+    calls.fail("read", EIO, 1);
+    w.files.calls = &calls;
+    p.answers = {answer};
+    readviewsettings(w);
+    EXPECT_EQ(p.boxtexts(), std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EIO)});
+    EXPECT_EQ(w.view, answer == Answer::No ? ViewSettings{} : changed());
+    w.view.zoom = 300;
+    writeviewsettingsatexit(w);
+    std::ifstream in(dir / "TarnellView.ini", std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(now == old, answer == Answer::No);
+    EXPECT_EQ(p.boxes.size(), 1u);
+  }
 }
 
 TEST_F(ViewSettingsFile, ExitWritesItBesideTheSettingsFileAndTheNextStartReadsIt) {
