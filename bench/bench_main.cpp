@@ -7,7 +7,7 @@
 // the first line is "machine CORES cores DATE". A figure that cannot be taken
 // (no room on the disk) says so on its line: "NAME - UNIT # skipped: why".
 //
-//   tarnell-bench [--tmp DIR] [--keep] [--only next|decode|open|search|walk|rss ...]
+//   tarnell-bench [--tmp DIR] [--keep] [--only next|headers|decode|open|search|walk|rss ...]
 //   tarnell-bench --rss-child FILE   (internal: open FILE, Next once, print peak RSS in KiB)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -38,6 +38,7 @@
 #include "bench_platform.h"
 #include "data/opencmd.h"
 #include "data/search.h"
+#include "forms/traceheaders.h"
 #include "formats/samplecodes.h"
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
@@ -201,6 +202,7 @@ struct Files {
   int searchvalue = 0;
   // The same data as SEG-Y (rev 1, IBM float, big-endian).
   std::string gathersegy, open10msegy, open10gsegy, searchsegy;
+  std::string wide;  // one gather of 2000 float traces of 500 samples
   int searchsegyvalue = 0;  // the last trace's shot point (bytes 197-200, header word 100's field)
 };
 
@@ -273,6 +275,8 @@ bool makeFiles(Files& f) {
   if (!writeSynth(g, f.gather)) return false;
   f.gathersegy = f.dir + "/gather.sgy";
   if (!writeSynth(assegy(g), f.gathersegy)) return false;
+  f.wide = f.dir + "/wide.dat";
+  if (!writeSynth(cdpfloat(1, 2000, 500), f.wide)) return false;
 
   // Open files: one-trace gathers, so the open's own first plot reads little.
   f.open10m = f.dir + "/open10m.dat";
@@ -373,6 +377,35 @@ void benchNext(BenchPlatform& pf, const Files& f) {
   }
   figure("next_default", timeMedian(15, [&] { replot(d); }), "ms");
   tarnell::lclose(d.file.datafile);
+}
+
+// The Trace Headers window's table of a 2000-trace gather made again, as
+// every plot makes it while the window is open, timed in turns with Next of
+// that gather (one pixel a trace) without the window.
+void benchHeaders(BenchPlatform& pf, const Files& f) {
+  Viewer v(pf);
+  standardSettings(v);
+  v.settings.tracespacing = 96;
+  if (!openFile(pf, v, f.wide)) {
+    skipped("headers_2000", "ms", "the 2000-trace gather did not open");
+    return;
+  }
+  tarnell::forms::TraceHeaders table(v, nullptr);
+  table.resize(720, 360);
+  table.show();
+  auto [headers, next] = timeAlternating(
+      11,
+      [&] {
+        table.refresh();
+        QApplication::processEvents();  // and its paint
+      },
+      [&] { replot(v); });
+  std::string note;
+  if (v.plot.tracesplotted != 2000) note = "plotted " + std::to_string(v.plot.tracesplotted) + " traces, expected 2000";
+  figure("headers_2000", headers, "ms", note);
+  figure("headers_2000_next", next, "ms", "Next of that gather in the same turns");
+  ratio("headers_2000/next", headers, next);
+  tarnell::lclose(v.file.datafile);
 }
 
 // Next on the standard gather as SEG-Y (IBM float) and in the native format,
@@ -780,7 +813,7 @@ int main(int argc, char** argv) {
     } else if (a == "--only" && i + 1 < argc) {
       only.insert(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|decode|open|search|walk|rss ...]\n");
+      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|headers|decode|open|search|walk|rss ...]\n");
       return 2;
     }
   }
@@ -806,6 +839,7 @@ int main(int argc, char** argv) {
     auto want = [&](const char* group) { return only.empty() || only.count(group) > 0; };
     if (want("next")) benchNext(pf, files);
     if (want("next")) benchNextSegy(pf, files);
+    if (want("headers")) benchHeaders(pf, files);
     if (want("decode")) benchDecode();
     if (want("open")) benchOpen(pf, files);
     if (want("search")) benchSearch(pf, files);

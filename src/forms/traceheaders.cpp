@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "forms/placement.h"
 
 #include "platform/qt/qtplatform.h"
 #include "plot/traceheaders.h"
@@ -21,12 +23,71 @@
 
 namespace tarnell::forms {
 
-TraceHeaders::TraceHeaders(Viewer& v, QWidget* parent) : QWidget(parent, Qt::Window), v_(v) {
+HeaderModel::HeaderModel(Viewer& v, QObject* parent) : QAbstractTableModel(parent), v_(v) {}
+
+void HeaderModel::reload(const QStringList& captions) {
+  beginResetModel();
+  captions_ = captions;
+  rows_ = static_cast<int>(v_.plot.plotted.size());
+  cache_.clear();
+  endResetModel();
+}
+
+void HeaderModel::reloadrows() {
+  const int rows = static_cast<int>(v_.plot.plotted.size());
+  cache_.clear();
+  if (rows > rows_) {
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  } else if (rows < rows_) {
+    beginRemoveRows({}, rows, rows_ - 1);
+    rows_ = rows;
+    endRemoveRows();
+  }
+  if (rows_ > 0 && !captions_.isEmpty()) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
+int HeaderModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int HeaderModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(captions_.size());
+}
+
+QVariant HeaderModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+  if (role != Qt::DisplayRole) return {};
+  const std::vector<std::string>& cells = rowcells(index.row());
+  const auto c = static_cast<size_t>(index.column());
+  return c < cells.size() ? QString::fromStdString(cells[c]) : QString();
+}
+
+QVariant HeaderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions_.size())
+    return captions_[section];
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+const std::vector<std::string>& HeaderModel::rowcells(int row) const {
+  auto it = cache_.find(row);
+  if (it != cache_.end()) return it->second;
+  // Only the rows the view has asked for are kept: a screenful at a time, as
+  // the view scrolls, never the whole gather at once.
+  if (cache_.size() >= kCachedRows) cache_.clear();
+  return cache_.emplace(row, headercells(v_, static_cast<size_t>(row))).first->second;
+}
+
+// A tool window of the main window: the window system keeps it above the
+// main window, so a press on a trace leaves the table in view.
+TraceHeaders::TraceHeaders(Viewer& v, QWidget* parent) : QWidget(parent, Qt::Tool), v_(v) {
   setObjectName(QStringLiteral("traceheaders"));
   setWindowTitle(QStringLiteral("Trace Headers"));
 
-  table_ = new QTableWidget(this);
+  model_ = new HeaderModel(v_, this);
+  table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("table"));
+  table_->setModel(model_);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -46,7 +107,8 @@ TraceHeaders::TraceHeaders(Viewer& v, QWidget* parent) : QWidget(parent, Qt::Win
   copy_ = button("copy", "&Copy");
   savecsv_ = button("savecsv", "Save as CS&V");
   close_ = button("close", "C&lose");
-  connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (reloading_) return;  // a new table keeps the row selected before it
     const auto rows = table_->selectionModel()->selectedRows();
     v_.headers.selected = rows.isEmpty() ? -1 : rows.first().row();
   });
@@ -70,27 +132,39 @@ void TraceHeaders::showWindow() {
   if (!placed_) {
     placed_ = true;
     const WindowPlace& w = v_.view.headers;
-    QRect place(w.left, w.top, w.width, w.height);
-    // A kept place on the screens, as a desktop keeps windows.
-    const QScreen* s = screen();
-    if (w.width > 0 && w.height > 0 && (!s || s->availableVirtualGeometry().intersects(place))) {
-      move(place.topLeft());
-      resize(place.size());
+    // The kept frame position and client size.
+    if (w.width > 0 && w.height > 0) {
+      resize(w.width, w.height);
+      move(w.left, w.top);
     }
   }
   refresh();
   show();
+  keeponscreen(this);
   raise();
   activateWindow();
 }
 
 void TraceHeaders::refresh() {
-  const std::vector<std::string> captions = headercaptions(v_);
+  std::vector<std::string> captions = headercaptions(v_);
   const int rows = static_cast<int>(v_.plot.plotted.size());
+  const int sel = v_.headers.selected;
+  reloading_ = true;
+  if (captions == captions_ && model_->columnCount() == static_cast<int>(captions.size())) {
+    // The same columns (every picture of a file): only the rows change, and
+    // the columns keep their widths and the place they are scrolled to.
+    model_->reloadrows();
+  } else {
+    captions_ = std::move(captions);
+    relabel();
+  }
+  if (sel >= 0 && sel < rows) table_->selectRow(sel);
+  reloading_ = false;
+  v_.headers.selected = sel >= 0 && sel < rows ? sel : -1;
+}
+
+void TraceHeaders::relabel() {
   table_->setUpdatesEnabled(false);
-  table_->clearContents();
-  table_->setColumnCount(static_cast<int>(captions.size()));
-  table_->setRowCount(rows);
   // A SEG-Y or SU field's name is wrapped to a narrow column with its byte
   // range on a line of its own; every column is wide enough for its caption.
   const bool fields = v_.plot.plottedformat != DataFormat::native;
@@ -100,7 +174,7 @@ void TraceHeaders::refresh() {
   const QFontMetrics metrics(bold);
   const int narrow = std::max(header->defaultSectionSize(), 130) - 16;
   QStringList labels;
-  for (const std::string& c : captions) {
+  for (const std::string& c : captions_) {
     QString label = qt::fromProgramText(c);
     if (fields) {
       QString wrapped, line;
@@ -116,32 +190,21 @@ void TraceHeaders::refresh() {
     }
     labels << label;
   }
-  table_->setHorizontalHeaderLabels(labels);
+  model_->reload(labels);
   for (int c = 0; c < labels.size(); ++c) {
     int widest = 0;
     for (const QString& line : labels[c].split(QChar('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
     table_->setColumnWidth(c, std::max(header->defaultSectionSize(), widest + 16));
   }
-  for (int r = 0; r < rows; ++r) {
-    const std::vector<std::string> cells = headercells(v_, static_cast<size_t>(r));
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
-      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      table_->setItem(r, c, item);
-    }
-  }
   table_->setUpdatesEnabled(true);
-  const int sel = v_.headers.selected;
-  if (sel >= 0 && sel < rows) table_->selectRow(sel);
-  else v_.headers.selected = -1;
 }
 
 void TraceHeaders::selectTrace(int row) {
-  if (row < 0 || row >= table_->rowCount()) return;
+  if (row < 0 || row >= model_->rowCount()) return;
   table_->selectRow(row);
   // Only up or down: the columns in view stay in view.
   const int left = table_->columnAt(0);
-  table_->scrollToItem(table_->item(row, left < 0 ? 0 : left));
+  table_->scrollTo(model_->index(row, left < 0 ? 0 : left));
 }
 
 void TraceHeaders::setStatus(const std::string& text) { status_->setText(qt::fromProgramText(text)); }
@@ -160,8 +223,10 @@ void TraceHeaders::hideEvent(QHideEvent* e) {
 }
 
 void TraceHeaders::keepPlace() {
-  const QRect g = geometry();
-  v_.view.headers = {g.left(), g.top(), g.width(), g.height()};
+  // The frame's position (where move() puts it back) and the client's size
+  // (what resize() takes): the window comes back exactly where it was.
+  const QPoint at = pos();
+  v_.view.headers = {at.x(), at.y(), width(), height()};
 }
 
 }  // namespace tarnell::forms

@@ -9,17 +9,48 @@
 // view settings (v.view.headers).
 #pragma once
 
+#include <QAbstractTableModel>
+#include <QStringList>
 #include <QWidget>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace tarnell {
 struct Viewer;
 }
 
 namespace tarnell::forms {
+
+// The table's cells, read from the plotted trace records as the view asks
+// for them: a new picture costs the captions, not a cell per trace and word.
+class HeaderModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  HeaderModel(Viewer& v, QObject* parent);
+  // The table of the picture on display, under these captions.
+  void reload(const QStringList& captions);
+  // The rows of the picture on display, under the same captions.
+  void reloadrows();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  static constexpr size_t kCachedRows = 256;
+  const std::vector<std::string>& rowcells(int row) const;
+  Viewer& v_;
+  QStringList captions_;
+  int rows_ = 0;
+  mutable std::unordered_map<int, std::vector<std::string>> cache_;
+};
 
 class TraceHeaders : public QWidget {
   Q_OBJECT
@@ -40,7 +71,7 @@ class TraceHeaders : public QWidget {
   // The window's place and size into the view settings.
   void keepPlace();
 
-  QTableWidget* table() const { return table_; }
+  QTableView* table() const { return table_; }
   QLabel* status() const { return status_; }
 
  protected:
@@ -49,10 +80,15 @@ class TraceHeaders : public QWidget {
 
  private:
   Viewer& v_;
-  QTableWidget* table_;
+  HeaderModel* model_;
+  QTableView* table_;
   QLabel* status_;
   QPushButton *copy_, *savecsv_, *close_;
+  // The captions and column widths for captions_.
+  void relabel();
+  std::vector<std::string> captions_;  // the columns shown
   bool placed_ = false;
+  bool reloading_ = false;
 };
 
 }  // namespace tarnell::forms

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@
 using namespace tarnell;
 
 namespace {
+
+QString cell(const QTableView* t, int row, int column) { return t->model()->index(row, column).data().toString(); }
+QString caption(const QTableView* t, int column) { return t->model()->headerData(column, Qt::Horizontal).toString(); }
 
 struct HeadersWindowTest : ::testing::Test {
   test::ScriptedPlatform platform;
@@ -98,12 +101,12 @@ TEST_F(HeadersWindowTest, TheWindowListsThePicturesTracesAndAPressSelectsARow) {
   ASSERT_NE(win, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   EXPECT_EQ(win->windowTitle(), "Trace Headers");
-  QTableWidget* t = win->findChild<QTableWidget*>("table");
-  ASSERT_EQ(t->rowCount(), 12);
-  ASSERT_EQ(t->columnCount(), 121);
-  EXPECT_EQ(t->horizontalHeaderItem(12)->text(), "12 CDP");
-  EXPECT_EQ(t->item(4, 0)->text(), "5");
-  EXPECT_EQ(t->item(4, 14)->text(), QString::number(v.plot.plotted[4].trhead[14]));
+  QTableView* t = win->findChild<QTableView*>("table");
+  ASSERT_EQ(t->model()->rowCount(), 12);
+  ASSERT_EQ(t->model()->columnCount(), 121);
+  EXPECT_EQ(caption(t, 12), "12 CDP");
+  EXPECT_EQ(cell(t, 4, 0), "5");
+  EXPECT_EQ(cell(t, 4, 14), QString::number(v.plot.plotted[4].trhead[14]));
 
   QTest::mouseClick(picture, Qt::LeftButton, {}, at(3, 10));
   EXPECT_EQ(platform.beeps, 1);
@@ -119,8 +122,8 @@ TEST_F(HeadersWindowTest, TheWindowListsThePicturesTracesAndAPressSelectsARow) {
 
   // Next fills the table with the next gather's traces.
   action("nexttrace")->trigger();
-  EXPECT_EQ(t->rowCount(), 12);
-  EXPECT_EQ(t->item(0, 12)->text(), "1002");
+  EXPECT_EQ(t->model()->rowCount(), 12);
+  EXPECT_EQ(cell(t, 0, 12), "1002");
   // and the readout names what now lies under the pointer, not the gather before.
   const QString after = win->findChild<QLabel*>("status")->text();
   EXPECT_TRUE(after.startsWith("Trace 3 of 12   CDP 1002   ")) << after.toStdString();
@@ -143,15 +146,15 @@ TEST_F(HeadersWindowTest, ASegyFileIsTabledByItsStandardFieldsWithWholeValues) {
   action("viewheaders")->trigger();
   auto* win = w.findChild<forms::TraceHeaders*>("traceheaders");
   ASSERT_NE(win, nullptr);
-  QTableWidget* t = win->findChild<QTableWidget*>("table");
-  ASSERT_EQ(t->rowCount(), 12);
-  ASSERT_EQ(t->columnCount(), static_cast<int>(tracefields().size()) + 1);
+  QTableView* t = win->findChild<QTableView*>("table");
+  ASSERT_EQ(t->model()->rowCount(), 12);
+  ASSERT_EQ(t->model()->columnCount(), static_cast<int>(tracefields().size()) + 1);
   // Captions wrap, the byte range on a line of its own.
-  EXPECT_EQ(t->horizontalHeaderItem(6)->text().replace('\n', ' '), "Ensemble (CDP) number (21-24)");
-  EXPECT_TRUE(t->horizontalHeaderItem(6)->text().endsWith("\n(21-24)"));
-  EXPECT_EQ(t->horizontalHeaderItem(t->columnCount() - 1)->text(), "Unassigned\n(237-240)");
-  EXPECT_EQ(t->item(4, 6)->text(), "121001");
-  EXPECT_EQ(t->item(4, 7)->text(), "5");
+  EXPECT_EQ(caption(t, 6).replace('\n', ' '), "Ensemble (CDP) number (21-24)");
+  EXPECT_TRUE(caption(t, 6).endsWith("\n(21-24)"));
+  EXPECT_EQ(caption(t, t->model()->columnCount() - 1), "Unassigned\n(237-240)");
+  EXPECT_EQ(cell(t, 4, 6), "121001");
+  EXPECT_EQ(cell(t, 4, 7), "5");
   QTest::mouseMove(w.picture1(), QPoint(1, 1));  // from wherever an earlier test left the pointer
   QTest::mouseMove(w.picture1(), at(2, 10));
   const QString status = win->findChild<QLabel*>("status")->text();
@@ -162,7 +165,7 @@ TEST_F(HeadersWindowTest, ASegyFileIsTabledByItsStandardFieldsWithWholeValues) {
   EXPECT_EQ(v.headers.selected, 9);
   EXPECT_EQ(t->horizontalScrollBar()->value(), 5);
   action("nexttrace")->trigger();
-  EXPECT_EQ(t->item(0, 6)->text(), "121002");
+  EXPECT_EQ(cell(t, 0, 6), "121002");
 }
 
 TEST_F(HeadersWindowTest, TheWindowComesBackWhereItWasClosed) {
@@ -176,6 +179,49 @@ TEST_F(HeadersWindowTest, TheWindowComesBackWhereItWasClosed) {
   win->close();
   EXPECT_EQ(v.view.headers.width, 610);
   EXPECT_EQ(v.view.headers.height, 280);
+}
+
+TEST_F(HeadersWindowTest, EachOpenPutsTheWindowBackWhereItWasClosedUnmoved) {
+  opendemo();
+  // A window of each run, opened at the kept place and closed: the place kept
+  // at its close is the one it opened at, however many runs follow.
+  const WindowPlace kept{140, 150, 500, 300};
+  v.view.headers = kept;
+  for (int run = 0; run < 3; ++run) {
+    forms::TraceHeaders win(v, &w);
+    win.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    win.close();
+    EXPECT_EQ(v.view.headers, kept) << "run " << run << ": " << v.view.headers.left << "," << v.view.headers.top;
+  }
+}
+
+TEST_F(HeadersWindowTest, AKeptPlacePartlyOffTheScreenOpensWhollyOnIt) {
+  opendemo();
+  const QRect desk = w.screen()->availableGeometry();
+  v.view.headers = {desk.width() / 2, desk.bottom() - 60, 500, 300};
+  action("viewheaders")->trigger();
+  auto* win = w.findChild<forms::TraceHeaders*>("traceheaders");
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTest::qWait(10);
+  EXPECT_TRUE(desk.contains(win->frameGeometry())) << win->frameGeometry().y();
+  EXPECT_EQ(win->size(), QSize(500, 300));
+}
+
+TEST_F(HeadersWindowTest, TheSelectedRowStaysThroughAReplot) {
+  opendemo();
+  action("viewheaders")->trigger();
+  auto* win = w.findChild<forms::TraceHeaders*>("traceheaders");
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTest::mouseClick(w.picture1(), Qt::LeftButton, {}, at(5, 10));
+  ASSERT_EQ(v.headers.selected, 5);
+  action("viewdensity")->trigger();  // the gather plotted again
+  QTableView* t = win->findChild<QTableView*>("table");
+  EXPECT_EQ(v.headers.selected, 5);
+  ASSERT_EQ(t->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(t->selectionModel()->selectedRows().first().row(), 5);
 }
 
 }  // namespace
