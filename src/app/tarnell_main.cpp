@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "library/lowfile.h"
 #include "forms/cpyright.h"
 #include "forms/helpwindow.h"
 #include "forms/tarnell.h"
@@ -78,12 +79,9 @@ int main(int argc, char** argv) {
   qt::QtPlatform platform;
   // Named from where the viewer was started, whatever folder a dialog makes current later.
   // The bytes of the name are kept (it need not be valid UTF-8).
-  if (!file.empty()) {
-    std::error_code ec;
-    std::filesystem::path p(file);
-    if (p.is_relative()) p = std::filesystem::current_path(ec) / p;
-    file = p.lexically_normal().string();
-  }
+  // Its folders are resolved as the system resolves them ("sub/link/.." goes
+  // up from where the link points).
+  if (!file.empty()) file = resolvepath(file);
 
   std::unique_ptr<qt::SingleInstance> instance;
   if (qgetenv("TARNELL_NO_SINGLE_INSTANCE") != "1") {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -305,6 +306,45 @@ bool lholds(uint64_t dev, uint64_t ino) {
       return true;
   }
   return false;
+}
+
+std::string resolvepath(const std::string& path) {
+  std::string absolute = path;
+  if (path.empty() || path[0] != '/') {
+    std::string here(4096, '\0');
+    while (!::getcwd(here.data(), here.size())) {
+      if (errno != ERANGE || here.size() >= (1u << 20)) return path;
+      here.resize(here.size() * 2);
+    }
+    here.resize(std::strlen(here.c_str()));
+    absolute = here == "/" ? "/" + path : here + "/" + path;
+  }
+  // Without a ".." the text alone says where it leads ("." and doubled
+  // slashes dropped); the folders keep the names the user went through.
+  std::string tidy;
+  bool up = false;
+  for (size_t at = 0; at <= absolute.size();) {
+    size_t end = absolute.find('/', at);
+    if (end == std::string::npos) end = absolute.size();
+    const std::string part = absolute.substr(at, end - at);
+    if (part == "..") up = true;
+    if (!part.empty() && part != ".") tidy += "/" + part;
+    at = end + 1;
+  }
+  if (tidy.empty()) tidy = "/";
+  if (!up) return tidy;
+  const size_t slash = absolute.find_last_of('/');
+  std::string folder = absolute.substr(0, slash), name = absolute.substr(slash + 1);
+  if (name == "." || name == ".." || name.empty()) {
+    folder = absolute;
+    name.clear();
+  }
+  char* real = ::realpath(folder.empty() ? "/" : folder.c_str(), nullptr);
+  if (!real) return absolute;
+  std::string out = real;
+  std::free(real);
+  if (name.empty()) return out;
+  return out == "/" ? "/" + name : out + "/" + name;
 }
 
 int lreadall(const std::string& path, int64_t most, std::string& out) {

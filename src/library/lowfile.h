@@ -53,6 +53,14 @@ int64_t lread(int32_t handle, void* buffer, int64_t count);
 int lasterror();
 // Whether a handle is open on the file with this device and inode number.
 bool lholds(uint64_t dev, uint64_t ino);
+// The absolute path that path names as the system resolves it. Without a
+// ".." it is the text made absolute, "." and doubled slashes dropped (the
+// folders keep the names the user went through); with one, its folders are
+// resolved through their links as realpath does (a ".." after a link to a
+// folder goes up from where the link points, not back over the link) and the
+// last name is kept as given. When such a folder cannot be resolved (it does
+// not exist), the current folder joined to path, unchanged.
+std::string resolvepath(const std::string& path);
 // Reads the whole regular file at path through a handle (so never from a pipe
 // or a device, and never waiting) into out: 0, or the POSIX errno (as lopen's
 // for what is not a regular file; EFBIG for a file of more than most bytes,

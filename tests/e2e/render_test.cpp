@@ -191,6 +191,20 @@ TEST(Render, ACdpFileIsOpenedPlottedAndWrittenAfterEveryPlot) {
   }
 }
 
+// "sub/lnk/.." goes up from where the link points, as the system opens it.
+TEST(Render, AFolderUpAfterALinkIsWhereTheLinkPoints) {
+  const std::string cwd = std::filesystem::canonical(tarnell::test::tempfolder()).string();
+  std::filesystem::create_directories(cwd + "/sub");
+  std::filesystem::create_directories(cwd + "/other/deep");
+  std::filesystem::create_directory_symlink("../other/deep", cwd + "/sub/lnk");
+  std::filesystem::copy_file(tinyfile("x.dat"), cwd + "/other/x.dat");
+  Result r = render({"sub/lnk/../x.dat"}, cwd);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<std::string> info = r.starting("[info] ");
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info[0], "[info] " + cwd + "/other/x.dat");
+}
+
 TEST(Render, ANextPastTheLastGatherRewindsWithTheEndOfFileMessage) {
   std::string data = synth({"--type", "cdp", "--gathers", "2", "--traces", "6", "--samples", "200"});
   Result r = render({"--next", "3", data});

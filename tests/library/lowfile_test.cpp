@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -187,3 +188,34 @@ TEST(LowFile, AFileTruncatedWhileOpenReadsAsItsEnd) {
   EXPECT_EQ(lread(f.h, header, 240), 0) << "a rewind asks the file again";
   EXPECT_EQ(llseek(f.h, 0, 2), 0);
 }
+
+namespace tarnell {
+namespace {
+
+// A ".." after a link to a folder goes up from where the link points, as the
+// system's open goes; without a "..", the names the user went through stay.
+TEST(ResolvePath, APathIsResolvedAsTheSystemOpensIt) {
+  const std::string dir = std::filesystem::canonical(test::tempfolder()).string();
+  ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir + "/other").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir + "/other/deep").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("../other/deep", (dir + "/sub/lnk").c_str()), 0);
+  const std::filesystem::path olddir = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  struct Case {
+    std::string path, resolved;
+  } cases[] = {
+      {"sub/lnk/../x.dat", dir + "/other/x.dat"},
+      {dir + "/sub/lnk/../x.dat", dir + "/other/x.dat"},
+      {"sub/lnk/../../sub/./x.dat", dir + "/sub/x.dat"},
+      {"sub/lnk/x.dat", dir + "/sub/lnk/x.dat"},     // the link's name is kept
+      {"./sub//lnk/x.dat", dir + "/sub/lnk/x.dat"},  // "." and doubled slashes go
+      {"sub/lnk/..", dir + "/other"},
+      {"missing/../x.dat", dir + "/missing/../x.dat"},  // nothing to resolve: as given
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolvepath(c.path), c.resolved) << c.path;
+  std::filesystem::current_path(olddir);
+}
+
+}  // namespace
+}  // namespace tarnell

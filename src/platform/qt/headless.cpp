@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/lowfile.h"
+
 namespace tarnell::qt {
 
 namespace {
@@ -106,11 +108,10 @@ FileDialogResult HeadlessPlatform::openFileDialog(const FileDialogSpec&) {
     return r;
   }
   chosen_ = true;
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(datafile_, ec);
-  if (ec) p = datafile_;
-  r.path = p.lexically_normal().string();
-  r.currentdir = p.lexically_normal().parent_path().string();
+  // The folders as the system resolves them (through links, then "..").
+  const std::filesystem::path p = resolvepath(datafile_);
+  r.path = p.string();
+  r.currentdir = p.parent_path().string();
   return r;
 }
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <cstdlib>
 
+#include "library/lowfile.h"
 #include "library/picture.h"
 
 namespace tarnell::qt {
@@ -283,9 +284,10 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save
   if (!request.defaultext.empty() && !own.trimmed().isEmpty() && !own.contains(QLatin1Char('.')) &&
       (save || !info.exists()))
     chosen = info.absolutePath() + QLatin1Char('/') + own + QLatin1Char('.') + fromProgramText(request.defaultext);
-  info = QFileInfo(chosen);
-  r.path = toPath(info.absoluteFilePath());
-  r.currentdir = toPath(info.absolutePath());
+  // A typed "sub/link/../x.dat" names what the system opens, not the text tidied.
+  info = QFileInfo(fromPath(resolvepath(toPath(chosen))));
+  r.path = toPath(info.filePath());
+  r.currentdir = toPath(info.path());
   lastdir_ = info.absolutePath();
   lastfile_ = info.fileName();
   QDir::setCurrent(info.absolutePath());
@@ -299,8 +301,7 @@ FileDialogResult QtPlatform::presetanswer(std::string path, const std::string& d
   // not exist, the file's folder made current.
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path p = fs::path(path).is_absolute() ? fs::path(path) : fs::current_path(ec) / path;
-  p = p.lexically_normal();
+  fs::path p = resolvepath(path);  // its folders as the system resolves them
   std::string own = p.filename().string();
   while (!own.empty() && own.back() == ' ') own.pop_back();
   if (!defaultext.empty() && own.find_first_not_of(' ') != std::string::npos && own.find('.') == std::string::npos &&
