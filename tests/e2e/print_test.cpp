@@ -206,6 +206,17 @@ TEST_F(PrintE2E, PrintPrintsThePictureOfTheLastPlotOnce) {
   EXPECT_FALSE(image.px == readbmp(dir + "/p.bmp").px) << "the gathers differ, so the check can tell them apart";
 }
 
+// A PDF name that is not UTF-8 keeps its bytes, as the pictures' names do.
+TEST_F(PrintE2E, APdfNameThatIsNotUtf8KeepsItsBytes) {
+  for (const char* option : {"--print", "--batch-print"}) {
+    SCOPED_TRACE(option);
+    const std::string name = std::string("out") + (option[2] == 'p' ? "p" : "b") + "\xE9.pdf";
+    ASSERT_EQ(render(std::string(option) + " '" + name + "' line.dat"), 0) << slurp(dir + "/.err");
+    EXPECT_EQ(pdfinfo(dir, name, "Pages"), option[2] == 'p' ? "1" : "4");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out" + (option[2] == 'p' ? "p" : "b") + "\xEF\xBF\xBD.pdf"));
+  }
+}
+
 TEST_F(PrintE2E, NothingPrintedIsAFailureAndLeavesNoFileBehind) {
   std::string out;
   EXPECT_EQ(render("--batch-print missing/out.pdf line.dat", &out), 1);

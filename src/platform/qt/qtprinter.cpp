@@ -95,7 +95,7 @@ class QtPrinter : public Printer {
     info_ = info;
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
-  void setPdfPath(const std::string& path) { pdfpath_ = qtext(path); }
+  void setPdfPath(const std::string& path) { pdfpath_ = path; }
   void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) { report_ = std::move(report); }
 
   std::string deviceName() override { return name().toStdString(); }
@@ -116,8 +116,8 @@ class QtPrinter : public Printer {
   bool startDocument() override {
     if (open_) return true;
     if (pdf_) {
-      QString path = pdfpath_;
-      if (path.isEmpty()) {
+      std::string path = pdfpath_;
+      if (path.empty()) {
         // The dialog adds the suffix itself, so that it asks before replacing
         // the file that is really written.
         QFileDialog dialog(parent_, "Print to PDF", QString(), "PDF files (*.pdf)");
@@ -129,8 +129,8 @@ class QtPrinter : public Printer {
         const int answer = dialog.exec();
         QGuiApplication::restoreOverrideCursor();
         if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        path = dialog.selectedFiles().front();
-        if (path.isEmpty()) return false;
+        path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+        if (path.empty()) return false;
       }
       target_ = path;
     }
@@ -241,7 +241,7 @@ class QtPrinter : public Printer {
   // be written is reported once; the document then draws nothing.
   QPaintDevice* beginpdf() {
     out_ = std::make_unique<ReplaceFile>();
-    if (out_->open(QFile::encodeName(target_).toStdString()) != 0) {
+    if (out_->open(target_) != 0) {
       report(out_->reason());
       out_.reset();
       refused_ = true;
@@ -256,7 +256,7 @@ class QtPrinter : public Printer {
     return pdfwriter_.get();
   }
   void report(const std::string& reason) {
-    if (report_) report_(QFile::encodeName(target_).toStdString(), reason);
+    if (report_) report_(target_, reason);
   }
   // Nothing is drawn beyond the drawing surface: an image larger than the
   // surface loses what lies outside it, as on paper, instead of running on
@@ -272,8 +272,9 @@ class QtPrinter : public Printer {
   std::unique_ptr<QPainter> painter_;
   bool open_ = false;
   bool breakpending_ = false;
-  QString pdfpath_;
-  QString target_;  // the PDF of the open document
+  // The PDF's name as the bytes it is (a file name need not be UTF-8).
+  std::string pdfpath_;
+  std::string target_;  // the PDF of the open document
   std::unique_ptr<ReplaceFile> out_;      // its new content until it ends
   std::unique_ptr<PdfDevice> device_;     // the PDF engine's output into out_
   std::unique_ptr<QPdfWriter> pdfwriter_; // the PDF engine on device_
