@@ -286,8 +286,9 @@ class Renderer {
       else saved = replacefile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())), &reason) == 0;
     }
     if (!saved) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
-                   reason.c_str());
+      std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
+                   reason.empty() ? "" : ": ",
+                   qt::escapecontrols(reason).c_str());
       return false;
     }
     return true;
@@ -298,18 +299,19 @@ class Renderer {
   bool saveini() {
     v_.inifile.closestatus = lclose(v_.file.datafile) == 0 ? 0 : -1;
     if (isunread(v_.inifile.unread, o_.saveini)) {
-      std::fprintf(stderr, "tarnell-render: %s could not be read, so it is kept as it was\n", o_.saveini.c_str());
+      std::fprintf(stderr, "tarnell-render: %s could not be read, so it is kept as it was\n",
+                   qt::escapecontrols(o_.saveini).c_str());
       return false;
     }
     int32_t n = fileopener(v_, o_.saveini, 1);
     if (n == 0) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());
+      std::fprintf(stderr, "tarnell-render: cannot write %s\n", qt::escapecontrols(o_.saveini).c_str());
       return false;
     }
     int err = rtwrite(v_, static_cast<int16_t>(n), settingstext(v_));
     int cerr = rtclose(v_, static_cast<int16_t>(n));
     if (err != 0 || cerr != 0) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s\n", o_.saveini.c_str());
+      std::fprintf(stderr, "tarnell-render: cannot write %s\n", qt::escapecontrols(o_.saveini).c_str());
       return false;
     }
     return true;
@@ -320,8 +322,9 @@ class Renderer {
   bool writeheaders(const std::string& path) {
     std::string reason;
     if (replacefile(path, headerscsv(v_), &reason) == 0) return true;
-    std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
-                 reason.c_str());
+    std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
+                   reason.empty() ? "" : ": ",
+                 qt::escapecontrols(reason).c_str());
     return false;
   }
 
@@ -332,7 +335,7 @@ class Renderer {
     for (;;) {
       size_t br = text.find("\r\n", start);
       std::string piece = text.substr(start, br == std::string::npos ? std::string::npos : br - start);
-      std::printf("[info] %s\n", piece.c_str());
+      std::printf("[info] %s\n", qt::escapecontrols(piece).c_str());
       if (br == std::string::npos) break;
       start = br + 2;
       if (start == text.size()) break;
@@ -357,7 +360,8 @@ class PrintingPlatform : public qt::HeadlessPlatform {
     pdf_ = qt::makePrinterSystem(nullptr, qt::FirstPrinter::Pdf);
     pdf_->setFailureReport([this](const std::string& path, const std::string& reason) {
       messageBox(qt::pdfFailureBox(path, reason));
-      std::fprintf(stderr, "tarnell-render: cannot write %s: %s\n", path.c_str(), reason.c_str());
+      std::fprintf(stderr, "tarnell-render: cannot write %s: %s\n", qt::escapecontrols(path).c_str(),
+                   qt::escapecontrols(reason).c_str());
       pdffailed_ = true;
     });
   }
@@ -416,7 +420,7 @@ bool printpdf(Viewer& v, PrintingPlatform& platform, const Options& o) {
   if (platform.pdffailed()) return false;  // the message line says why
   const FileId after = fileid(pdf);
   if (after.size > 0 && !(after == before)) return true;
-  std::fprintf(stderr, "tarnell-render: nothing printed to %s\n", pdf.c_str());
+  std::fprintf(stderr, "tarnell-render: nothing printed to %s\n", qt::escapecontrols(pdf).c_str());
   return false;
 }
 
@@ -486,7 +490,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!error.empty()) {
-    std::fprintf(stderr, "tarnell-render: %s\n\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "tarnell-render: %s\n\n%s", qt::escapecontrols(error).c_str(), kUsage);
     return 2;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -205,6 +205,18 @@ TEST(Render, AFolderUpAfterALinkIsWhereTheLinkPoints) {
   EXPECT_EQ(info[0], "[info] " + cwd + "/other/x.dat");
 }
 
+// A line break in a file's name cannot make a line of its own.
+TEST(Render, ANameWithALineBreakPrintsNoLineOfItsOwn) {
+  const std::string cwd = tarnell::test::tempfolder();
+  const std::string name = "d\n[message] Tarnell: fake.dat";
+  std::filesystem::copy_file(tinyfile("x.dat"), cwd + "/" + name);
+  Result r = render({"--out", "missing/" + name + ".png", name}, cwd);
+  ASSERT_EQ(r.status, 1) << r.out << r.err;  // no folder for the picture: its name goes to standard error
+  for (const std::string& line : r.lines) EXPECT_NE(line.rfind("[message] Tarnell: fake", 0), 0u) << line;
+  EXPECT_EQ(r.starting("[info] ").at(0), "[info] " + cwd + "/d\\n[message] Tarnell: fake.dat");
+  EXPECT_EQ(r.err.find("\n[message]"), std::string::npos) << r.err;
+}
+
 TEST(Render, ANextPastTheLastGatherRewindsWithTheEndOfFileMessage) {
   std::string data = synth({"--type", "cdp", "--gathers", "2", "--traces", "6", "--samples", "200"});
   Result r = render({"--next", "3", data});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/qt/headless.h"
 
@@ -15,6 +16,26 @@ TEST(Headless, AMessageBoxIsOneLineWithItsTitleAndItsLineBreaksShownAsSlashes) {
             "[message] Tarnell: Can not find Tarnell.INI file!");
   EXPECT_EQ(HeadlessPlatform::messageline({"a\r\n\r\nb\r\n", Buttons::OK, Icon::None, "File Message"}),
             "[message] File Message: a /  / b");
+}
+
+// A name's control characters are escaped, so that no name can start a line;
+// the message's own CR LF still joins its lines with " / ".
+TEST(Headless, ControlCharactersFromANameAreEscapedAndTheMessagesOwnLinesStayJoined) {
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"d\n[message] Tarnell: fake.dat", "d\\n[message] Tarnell: fake.dat"},
+      {"a\rb\tc", "a\\rb\\tc"},
+      {"esc\x1b[2J\x7f", "esc\\x1B[2J\\x7F"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xC3\xA9 \xE9", "caf\xC3\xA9 \xE9"},  // bytes above 127 stay
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeadlessPlatform::messageline({"That file " + c.name + "\r\nis gone.", Buttons::OK, Icon::None, ""}),
+              "[message] Tarnell: That file " + c.shown + " / is gone.")
+        << c.name;
+    EXPECT_EQ(qt::escapecontrols(c.name), c.shown);
+  }
 }
 
 TEST(Headless, BoxesAreAnsweredWithTheirFirstButtonAndFileErrorsByGivingUp) {

@@ -55,19 +55,37 @@ HeadlessPlatform::HeadlessPlatform(std::FILE* out, int dpi, std::string datafile
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
+std::string escapecontrols(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c < 32 || c == 127) out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    else out += ch;
+  }
+  return out;
+}
+
 std::string HeadlessPlatform::messageline(const MessageBoxSpec& box) {
   std::string text = box.text;
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  // The message's own line breaks are CR LF; a lone CR or LF came from a
+  // name or a header and is escaped with the rest, so that it can never start
+  // a line of its own.
   std::string shown;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      shown += " / ";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      shown += text[i];
-    }
+  for (size_t start = 0;;) {
+    const size_t br = text.find("\r\n", start);
+    shown += escapecontrols(text.substr(start, br == std::string::npos ? std::string::npos : br - start));
+    if (br == std::string::npos) break;
+    shown += " / ";
+    start = br + 2;
   }
-  return "[message] " + (box.title.empty() ? std::string(kAppTitle) : box.title) + ": " + shown;
+  return "[message] " + escapecontrols(box.title.empty() ? std::string(kAppTitle) : box.title) + ": " + shown;
 }
 
 Answer HeadlessPlatform::answerfor(const MessageBoxSpec& box) {

@@ -24,13 +24,19 @@
 
 namespace tarnell::qt {
 
+// Text from outside (a file name, header text) made safe for one printed
+// line: a backslash becomes \\, CR, LF and tab \r, \n and \t, any other
+// control character (below 32, and 127) \xNN in hex; every other byte stays.
+std::string escapecontrols(const std::string& text);
+
 class HeadlessPlatform : public Platform {
  public:
   // out: where the message lines go; datafile: what the open dialog chooses.
   HeadlessPlatform(std::FILE* out, int dpi, std::string datafile);
   ~HeadlessPlatform() override;
 
-  // The one-line form of a message box.
+  // The one-line form of a message box: its own lines (CR LF) joined by
+  // " / ", every other control character escaped (see escapecontrols).
   static std::string messageline(const MessageBoxSpec& box);
   // The answer the renderer gives to a box (without the repeat rule).
   static Answer answerfor(const MessageBoxSpec& box);
