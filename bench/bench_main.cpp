@@ -203,6 +203,7 @@ struct Files {
   // The same data as SEG-Y (rev 1, IBM float, big-endian).
   std::string gathersegy, open10msegy, open10gsegy, searchsegy;
   std::string wide;  // one gather of 2000 float traces of 500 samples
+  std::string longsegy;  // the standard gather's SEG-Y traces lengthened to 60000 samples
   int searchsegyvalue = 0;  // the last trace's shot point (bytes 197-200, header word 100's field)
 };
 
@@ -250,6 +251,29 @@ bool markLastSegyTrace(const tarnell::synth::Options& o, const std::string& path
   return ok;
 }
 
+// The SEG-Y file `from` (equal big-endian records of 4-byte samples, as the
+// options wrote it) with every trace lengthened to `samples` by zero samples
+// after its own: the same picture over the traces' first samples.
+bool lengthenSegy(const tarnell::synth::Options& o, const std::string& from, const std::string& to, int samples) {
+  const std::vector<char> in = readAll(from);
+  const int64_t first = tarnell::synth::firsttrace(o), rec = tarnell::synth::recordbytes(o);
+  if (static_cast<int64_t>(in.size()) < first + rec) return false;
+  const auto count = [samples](char* p) { p[0] = static_cast<char>(samples >> 8), p[1] = static_cast<char>(samples); };
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  std::vector<char> head(in.begin(), in.begin() + first);
+  count(&head[3220]);
+  out.write(head.data(), static_cast<std::streamsize>(head.size()));
+  const std::vector<char> zeros(static_cast<size_t>(samples) * 4 - static_cast<size_t>(rec - 240), 0);
+  for (int64_t p = first; p + rec <= static_cast<int64_t>(in.size()); p += rec) {
+    std::vector<char> r(in.begin() + p, in.begin() + p + rec);
+    count(&r[114]);
+    out.write(r.data(), static_cast<std::streamsize>(r.size()));
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  out.close();
+  return !out.fail();
+}
+
 // The options as a SEG-Y file: rev 1, IBM float, big-endian.
 tarnell::synth::Options assegy(tarnell::synth::Options o) {
   o.file = tarnell::synth::FileFormat::Segy;
@@ -277,6 +301,8 @@ bool makeFiles(Files& f) {
   if (!writeSynth(assegy(g), f.gathersegy)) return false;
   f.wide = f.dir + "/wide.dat";
   if (!writeSynth(cdpfloat(1, 2000, 500), f.wide)) return false;
+  f.longsegy = f.dir + "/long.sgy";
+  if (!lengthenSegy(assegy(g), f.gathersegy, f.longsegy, 60000)) return false;
 
   // Open files: one-trace gathers, so the open's own first plot reads little.
   f.open10m = f.dir + "/open10m.dat";
@@ -428,6 +454,36 @@ void benchNextSegy(BenchPlatform& pf, const Files& f) {
   if (s.plot.tracesplotted != 240) note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces, expected 240";
   figure("next_segy", segy, "ms", note);
   ratio("next_segy/next", segy, native);
+  tarnell::lclose(s.file.datafile);
+  tarnell::lclose(n.file.datafile);
+}
+
+// Next on 240 SEG-Y traces of 60000 samples (IBM float, 4 ms: the standard
+// gather's traces, lengthened by zeros), longer than the engine holds: 0 to
+// 6000 ms at the standard gather's rows, timed in turns with Next on the
+// native standard gather.
+void benchNextSegyLong(BenchPlatform& pf, const Files& f) {
+  Viewer n(pf), s(pf);
+  standardSettings(n);
+  standardSettings(s);
+  if (!openFile(pf, n, f.gather)) {
+    skipped("next_segy_long", "ms", "the standard gather did not open");
+    return;
+  }
+  if (!openFile(pf, s, f.longsegy)) {
+    skipped("next_segy_long", "ms", "the long SEG-Y traces did not open: " + pf.lastbox);
+    tarnell::lclose(n.file.datafile);
+    return;
+  }
+  s.settings.starttime = 0;
+  s.settings.endtime = 6000;
+  auto [segy, native] = timeAlternating(21, [&] { replot(s); }, [&] { replot(n); });
+  std::string note = "native " + std::to_string(native).substr(0, 5) + " ms in the same turns";
+  if (s.plot.tracesplotted != 240 || s.plot.nrows != n.plot.nrows)
+    note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces of " + std::to_string(s.plot.nrows) +
+            " rows, expected 240 of " + std::to_string(n.plot.nrows);
+  figure("next_segy_long", segy, "ms", note);
+  ratio("next_segy_long/next", segy, native);
   tarnell::lclose(s.file.datafile);
   tarnell::lclose(n.file.datafile);
 }
@@ -840,6 +896,7 @@ int main(int argc, char** argv) {
     if (want("next")) benchNext(pf, files);
     if (want("next")) benchNextSegy(pf, files);
     if (want("headers")) benchHeaders(pf, files);
+    if (want("next")) benchNextSegyLong(pf, files);
     if (want("decode")) benchDecode();
     if (want("open")) benchOpen(pf, files);
     if (want("search")) benchSearch(pf, files);

@@ -21,7 +21,7 @@ const char* kUsage =
     "              special ordering (keys in words 6 and 8) or a velocity scan\n"
     "  --gathers   gathers (shots, CDPs, velocity panels)        default 10\n"
     "  --traces    traces per gather, or of the stacked section  default 48\n"
-    "  --samples   samples per trace, 1 to 32767                 default 1000\n"
+    "  --samples   samples per trace, 1 to 32767 (SEG-Y, SU: 65535) default 1000\n"
     "  --interval  sample interval in microseconds, 1 to 32767   default 2000\n"
     "  --int16     16-bit integer samples instead of 32-bit floats\n"
     "  --seed      seed of the noise and of the dead traces      default 1\n"
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     if (a == "--type") ok = parsekind(v, &o.kind);
     else if (a == "--gathers") ok = number(v, &o.gathers) && o.gathers >= 1;
     else if (a == "--traces") ok = number(v, &o.traces) && o.traces >= 1;
-    else if (a == "--samples") ok = number(v, &o.samples) && o.samples >= 1 && o.samples <= 32767;
+    else if (a == "--samples") ok = number(v, &o.samples) && o.samples >= 1 && o.samples <= 65535;
     else if (a == "--interval") ok = number(v, &o.interval) && o.interval >= 1 && o.interval <= 32767;
     else if (a == "--seed") ok = number(v, &o.seed);
     else if (a == "--size") ok = number(v, &o.padto) && o.padto >= 0;

@@ -185,8 +185,12 @@ void fileopen(Viewer& v) {
   if (readtraceheader(b, f.datafile) <= 0) std::fill(h.begin() + 1, h.end(), int16_t{0});
   settraceformat(b);
 
+  // SEG-Y and SU traces longer than the engine holds are read a window at a
+  // time; only native files are refused for their length.
+  b.format.recordsamples = longtrace(b) ? b.samples : 0;
+
   // 9. Size check.
-  if (b.tracebytes > kMaxTraceBytes || toomanysamples(b)) {
+  if (b.format.format == DataFormat::native && b.tracebytes > kMaxTraceBytes) {
     refuse(v);
     v.msgtext = std::string("I'm sorry you have exceed 16K/32K samples.") + crlf +
                 "It will be necessary to truncate this data" + crlf + "before using this program";
@@ -231,7 +235,9 @@ void fileopen(Viewer& v) {
   v.fileinfo.created = true;
   v.fileinfo.plotted = false;
   v.fileinfo.label3 = f.datafilename;
-  v.fileinfo.label2 = datalabel(f.nsamp, f.srate);
+  v.fileinfo.label2 = b.format.recordsamples > 0 ? inttext(b.format.recordsamples) + " Samples " + inttext(f.srate) +
+                                                       " microsec/sample" + crlf
+                                                 : datalabel(f.nsamp, f.srate);
   selectdatatype(v);
   // SEG-Y and SU raw field data are gathered by field record.
   if (b.format.format != DataFormat::native && f.datatype == 0) f.keyword1 = word::kFieldFile;
@@ -243,12 +249,22 @@ void fileopen(Viewer& v) {
   v.fileinfo.label4 = b.format.history.empty() ? historylabel(f.histname) : crlf + " History: SEG-Y textual header";
   v.fileinfo.label2 += f.datatypetext + crlf;
   if (b.format.format != DataFormat::native) v.fileinfo.label2 += " " + formatname(b.format) + crlf;
+  if (b.format.recordsamples > 0)
+    v.fileinfo.label2 += " A picture reads" + inttext(f.nsamp) + " samples of each trace from the" + crlf +
+                         " Plot Starting Time on; normalisation uses those samples" + crlf;
   restack(v.fileinfo);
 
   // 20-21. The horizontal scroll bar comes back when a plot needs it; the display mode.
   v.ui.hscrollvisible = false;
   if (v.hooks) v.hooks->scrollChanged();
   displaymode(v);
+
+  if (b.format.recordsamples > 0) {
+    v.msgtext = "The traces hold" + inttext(b.format.recordsamples) + " samples, more than one picture holds." + crlf +
+                "A picture shows at most" + inttext(f.nsamp) + " of them; the Plot Starting Time" + crlf +
+                "(Options > Change Graphics) moves the window.";
+    v.show(Buttons::OK, Icon::Information, "");
+  }
 
   // 22-24. Scan for the divisor and plot the first gather.
   dimtrdata(b, f.nsamp);

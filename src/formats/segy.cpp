@@ -22,6 +22,7 @@ constexpr int64_t kTextBytes = 3200;
 constexpr int64_t kBinaryBytes = 400;
 constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
 constexpr int kMaxSamples = 32767;  // the most samples a trace of the engine holds
+constexpr int kEngineBytes = 130000; // the most bytes of one trace's samples the engine reads
 constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
 constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary in length
 
@@ -296,6 +297,14 @@ const std::array<uint8_t, 121>& littlewords() {
   return from;
 }
 
+// The reader hands on a window of the trace: it is longer than the engine
+// holds, or the file's traces are (every trace then from the same sample).
+bool windowed(const TraceBuffers& b) { return b.format.recordsamples > 0 || longtrace(b); }
+// The most samples of a window.
+int64_t windowof(const TraceFormat& f) {
+  return f.windowsamples > 0 ? std::min(f.windowsamples, enginesamples(f)) : enginesamples(f);
+}
+
 }  // namespace
 
 std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
@@ -371,7 +380,8 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   w[word::kTraceCount] = static_cast<int16_t>(std::clamp<int64_t>(f.tracecount, 1, kMaxSamples));
   w[word::kKey1Word] = w[word::kKey2Word] = 0;
   if (w[word::kTraceId] == 9) w[word::kTraceId] = 1;
-  w[word::kSamples] = static_cast<int16_t>(std::min(b.samples, kMaxSamples));
+  w[word::kSamples] = static_cast<int16_t>(windowed(b) ? std::clamp<int64_t>(b.samples - f.windowfirst, 0, windowof(f))
+                                                        : std::min(b.samples, kMaxSamples));
   w[word::kInterval] = static_cast<int16_t>(interval <= 32767 ? interval : 0);
   w[word::kEncoding] = f.samplebytes == 4 ? kFloatMarker : 0;
   w[word::kSsn] = static_cast<int16_t>(fieldvalue(f, raw, word::kFieldFile));
@@ -402,15 +412,27 @@ SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
   const int64_t n = b.samples;
   if (n <= 0) return res;
   if (b.trdata.size() < 2) b.trdata.resize(2, 0.0f);
-  const int64_t room = static_cast<int64_t>(b.trdata.size()) - 1;
-  const int64_t keep = std::min(n, room);
-  res.cut = n > room;
-  b.diskbytes.resize(static_cast<size_t>(n * f.samplebytes));
-  unsigned char* in = b.diskbytes.data();
-  res.readresult = readsampleblock(h, in, n * f.samplebytes, f.samplebytes);
-
+  int64_t room = static_cast<int64_t>(b.trdata.size()) - 1;
   float* out = b.trdata.data() + 1;
-  segyfloats(f, in, keep, out);
+  int64_t keep = std::min(n, room);
+  if (!windowed(b)) {
+    res.cut = n > room;
+    b.diskbytes.resize(static_cast<size_t>(n * f.samplebytes));
+    res.readresult = readsampleblock(h, b.diskbytes.data(), n * f.samplebytes, f.samplebytes);
+  } else {
+    // Only the window is read; the handle goes on past the rest of the block.
+    // The trace's word 58 counts the window's samples, so nothing reads the
+    // buffer past them: it is cleared only just beyond.
+    const int64_t first = std::clamp<int64_t>(f.windowfirst, 0, n);
+    keep = std::min({n - first, room, windowof(f)});
+    room = std::min(room, keep + 2);
+    const int64_t start = llseek(h, 0, 1);
+    llseek(h, start + first * f.samplebytes, 0);
+    b.diskbytes.resize(static_cast<size_t>(std::max<int64_t>(keep, 1) * f.samplebytes));
+    res.readresult = keep > 0 ? readsampleblock(h, b.diskbytes.data(), keep * f.samplebytes, f.samplebytes) : 1;
+    if (res.readresult > 0) llseek(h, start + n * f.samplebytes, 0);
+  }
+  segyfloats(f, b.diskbytes.data(), keep, out);
   std::fill(out + keep, out + room, 0.0f);
   return res;
 }
@@ -419,8 +441,12 @@ void segyfloats(const TraceFormat& f, unsigned char* in, int64_t n, float* out) 
   decodesamples(f.samplecode, f.order, in, n, out);
 }
 
-bool toomanysamples(const TraceBuffers& b) {
-  return b.format.format != DataFormat::native && b.samples > kMaxSamples;
+int32_t enginesamples(const TraceFormat& f) {
+  return f.samplebytes > 0 ? std::min<int32_t>(kMaxSamples, kEngineBytes / f.samplebytes) : kMaxSamples;
+}
+
+bool longtrace(const TraceBuffers& b) {
+  return b.format.format != DataFormat::native && b.samples > enginesamples(b.format);
 }
 
 }  // namespace tarnell

@@ -43,15 +43,22 @@ std::string recogniseformat(int32_t handle, const std::string& path, TraceFormat
 int32_t segyreadheader(TraceBuffers& b, int32_t handle);
 // As settraceformat: float32flag set, tracebytes the block's length on disk.
 void segytraceformat(TraceBuffers& b);
-// As readtracesamples: the block converted to floats in trdata[1..].
+// As readtracesamples: the block converted to floats in trdata[1..]; of a
+// long trace only the window's samples are read, and the handle is left at
+// the next trace either way.
 SampleResult segyreadsamples(TraceBuffers& b, int32_t handle);
 
 // Turns n samples as the file holds them (f's sample format and byte order)
 // into floats in out; the bytes in `in` are used as scratch.
 void segyfloats(const TraceFormat& f, unsigned char* in, int64_t n, float* out);
 
-// The current trace has more samples than the engine plots (32767).
-bool toomanysamples(const TraceBuffers& b);
+// The most samples of one trace the engine holds in f's sample format: as
+// many as 130000 bytes on disk give, and never more than 32767.
+int32_t enginesamples(const TraceFormat& f);
+// The current trace is longer than the engine holds: the reader then hands
+// on a window of it, enginesamples() from format.windowfirst on (word 58
+// counts the window's samples).
+bool longtrace(const TraceBuffers& b);
 
 // Text of the textual header (EBCDIC or ASCII) as 80-character lines, one
 // per 80 bytes, in the program's character set.

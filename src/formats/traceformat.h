@@ -45,6 +45,13 @@ struct TraceFormat {
   bool fixedlength = false;             // every trace has binsamples samples
   int16_t datatype = 0;                 // the data type the reader gives the traces (word 1)
   int gatherword = 0;                   // the word whose field ends a gather when it changes; 0 none
+  // SEG-Y, SU traces longer than the engine holds: the first trace's whole
+  // sample count (else 0), the first sample of each trace the reader hands
+  // on (the window's start; 0 for traces the engine holds whole) and how
+  // many at most (0: as many as the engine holds).
+  int64_t recordsamples = 0;
+  int64_t windowfirst = 0;
+  int32_t windowsamples = 0;
   std::string history;                  // SEG-Y: the textual headers as lines, each ending in CR LF
   // The reader's look-ahead: the header after the last one read, which told
   // where its gather ends, kept for the next read (position -1: none).

@@ -40,11 +40,16 @@ float timingstep(const Viewer& v) {
 float yline(const Viewer& v, float t) { return t - static_cast<float>(v.plot.startrow) + v.plot.headerheight; }
 
 // The time text of record row t in ms, word 55 of the picture's first trace
-// added; `time` is left as it was when the time does not fit 16 bits.
-bool rowtime(PlotRun& run, float t, int16_t& time) {
+// added; `time` is left as it was when the time does not fit 16 bits (32
+// bits for SEG-Y and SU, whose records run longer, the window's start added).
+bool rowtime(PlotRun& run, float t, int32_t& time) {
   const Viewer& v = run.v;
   float ms = t * v.plot.usperrow / 1000.0f + static_cast<float>(v.plot.firsttime);
-  return run.r16(ms, time);
+  if (v.buf.format.format != DataFormat::native) return run.r32(static_cast<double>(ms) + v.plot.windowms, time);
+  int16_t word = static_cast<int16_t>(time);
+  const bool ok = run.r16(ms, word);
+  time = word;
+  return ok;
 }
 
 // The time labels of one side of the picture. A label that would overlap the
@@ -56,7 +61,7 @@ class TimeColumn {
   // The time text at (x, y) unless it would overlap the last label: written
   // at once, or kept for flush() where later lines would cut through it.
   // The text is made only for a label that is written.
-  void write(int16_t time, int x, int y, bool keep = false) {
+  void write(int32_t time, int x, int y, bool keep = false) {
     if (written_ && y < bottom_) return;
     const std::string text = plaintext(time);
     if (keep) kept_.push_back({text, x, y});
@@ -97,7 +102,8 @@ void timinglines(PlotRun& run) {
   const bool lefttimes = !(p.batchcontinue && v.settings.scrolling != 0);
   const float x0 = v.batch.batchflag && p.batchcontinue ? p.labelwidth - v.settings.tracespacing / 2
                                                          : static_cast<float>(p.labelwidth - 10);
-  int16_t time = 0, x = 0, y = 0;
+  int32_t time = 0;
+  int16_t x = 0, y = 0;
   TimeColumn left(v);
   int lines = 0;
   for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;
@@ -122,7 +128,8 @@ void timinglinesend(PlotRun& run) {
   const float step = timingstep(v);
   if (step == 0) return;
   const bool righttimes = p.readresult == 0 || v.settings.scrolling == 0;
-  int16_t half = 0, time = 0, x = 0, y = 0;
+  int32_t time = 0;
+  int16_t half = 0, x = 0, y = 0;
   TimeColumn right(v);
   int lines = 0;
   for (float t = static_cast<float>(p.startrow); t <= static_cast<float>(p.endrow) && lines < kMaxTimingLines;

@@ -60,16 +60,21 @@ bool geometry(PlotRun& run) {
   } else if (run.jump) {
     return true;
   }
+  // A window of long traces: start and end in the window's own time, the
+  // end no later than the samples the window holds.
+  const double startms = s.starttime - p.windowms;
+  double endms = s.endtime - p.windowms;
+  if (v.buf.format.recordsamples > 0) endms = std::min(endms, f.nsamp * (f.srate / 1000.0));
   int32_t endrow = p.rowspertrace;
   if (run.div(1000.0, p.usperrow, q)) {
-    if (!run.r32(s.endtime * q, endrow) && run.jump) return true;
+    if (!run.r32(endms * q, endrow) && run.jump) return true;
   } else if (run.jump) {
     return true;
   }
   p.rowspertrace = endrow;
   p.endrow = endrow;
   if (run.div(1000.0, p.usperrow, q)) {
-    if (!run.r32(s.starttime * q, p.startrow) && run.jump) return true;
+    if (!run.r32(startms * q, p.startrow) && run.jump) return true;
   } else if (run.jump) {
     return true;
   }
@@ -146,6 +151,24 @@ bool geometry(PlotRun& run) {
   }
   p.picwidth = static_cast<float>(v.picture1.width());
   return true;
+}
+
+// Traces longer than the engine holds: each trace is read from the sample
+// of the Plot Starting Time on (from its first sample where the start is not
+// before the end, as the geometry then starts at 0).
+void placewindow(Viewer& v) {
+  TraceFormat& format = v.buf.format;
+  const DisplaySettings& s = v.settings;
+  v.plot.windowms = 0;
+  format.windowfirst = 0;
+  format.windowsamples = 0;
+  if (format.recordsamples <= 0 || v.file.srate <= 0 || !(s.starttime < s.endtime)) return;
+  const double first = std::floor(s.starttime * 1000.0 / v.file.srate);
+  format.windowfirst = static_cast<int64_t>(std::clamp(first, 0.0, static_cast<double>(format.recordsamples - 1)));
+  v.plot.windowms = static_cast<double>(format.windowfirst) * (v.file.srate / 1000.0);
+  // The samples up to the Plot Ending Time, and the one after it that its last row may reach.
+  const double upto = std::ceil((s.endtime - v.plot.windowms) * 1000.0 / v.file.srate) + 2;
+  format.windowsamples = static_cast<int32_t>(std::clamp(upto, 1.0, static_cast<double>(v.file.nsamp)));
 }
 
 // Whether this page continues a batch strip from the trace the page before marked.
@@ -288,6 +311,8 @@ void painttrace(PlotRun& run) {
   // Never more rows than the row buffer, nor more samples than the sample buffer.
   int32_t nrows = std::min<int64_t>(p.nrows, static_cast<int64_t>(p.tracerows.size()) - 1);
   int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
+  // A window of a long trace: its own samples (word 58 counts them).
+  if (v.buf.format.recordsamples > 0) nsamp = std::min<int32_t>(nsamp, std::max<int16_t>(v.buf.trhead[word::kSamples], 0));
   if (!v.view.density)
     normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
               p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
@@ -416,8 +441,10 @@ bool page(PlotRun& run) {
   if (s.tracespacing < 3) p.labelevery = 20;
   if (s.tracespacing < 2) p.labelevery = 50;
   p.tracesplotted = 0;
-  const float recordms = f.nsamp * (f.srate / 1000.0f);
+  const TraceFormat& format = v.buf.format;
+  const float recordms = (format.recordsamples > 0 ? format.recordsamples : f.nsamp) * (f.srate / 1000.0f);
   if (s.endtime < 1 || s.endtime > recordms) s.endtime = recordms;
+  placewindow(v);
 
   run.intrace = false;
   run.jump = false;

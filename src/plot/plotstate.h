@@ -33,6 +33,9 @@ struct PlotState {
   float usperrow = 0;        // microseconds of record time per image row
   int16_t batchcontinue = 0; // this batch page continues the previous one
   int16_t firsttime = 0;     // word 55 of the picture's first trace: ms added to its times
+  // Traces longer than the engine holds: the record time before the window
+  // of samples the picture shows (ms), added to its times; else 0.
+  double windowms = 0;
   // Kept with the main window.
   std::vector<int32_t> tracerows = std::vector<int32_t>(2, 0);  // 0..nrows
   int16_t overlapslots = 0;

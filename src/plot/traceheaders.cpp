@@ -179,13 +179,15 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   const int64_t k = static_cast<int64_t>(y) - p.headerheight;
   if (k < 1 || k > p.nrows) return s;
   const double recordrow = static_cast<double>(p.startrow) + k;
-  s += "   " + shortnumber(recordrow * p.usperrow / 1000.0 + t.trhead[word::kFirstTime]) + " ms";
+  s += "   " + shortnumber(recordrow * p.usperrow / 1000.0 + t.trhead[word::kFirstTime] + p.windowms) + " ms";
   const double pos = recordrow * p.samplesperrow;
+  const int64_t first = v.buf.format.windowfirst;  // the window's first sample of a long trace
   const int64_t n = std::min<int64_t>(t.trhead[word::kSamples], v.file.nsamp);
   float amp = 0;
   const bool floats = t.trhead[word::kEncoding] == kFloatMarker;
   if (pos > -0.5 && pos < n - 0.5 &&
-      readsampleat(v.buf.format, v.file.datafile, t.filepos, floats, static_cast<int64_t>(std::floor(pos + 0.5)), amp))
+      readsampleat(v.buf.format, v.file.datafile, t.filepos, floats, first + static_cast<int64_t>(std::floor(pos + 0.5)),
+                   amp))
     s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == 2 ? 0.0 : amp);
   return s;
 }

@@ -136,6 +136,10 @@ void putbytes(unsigned char* p, const void* v, size_t n, bool little) {
   if (little != (std::endian::native == std::endian::little)) std::reverse(p, p + n);
 }
 
+// A sample count of up to 65535 as libsegyio sets a 2-byte field: the
+// signed value of the same 16 bits.
+int32_t unsignedcount(int samples) { return static_cast<int16_t>(static_cast<uint16_t>(samples)); }
+
 struct SegyCloser {
   void operator()(segy_file* f) const { segy_close(f); }
 };
@@ -195,6 +199,7 @@ bool writesegy(const Options& o, const std::string& path, std::string* reason) {
       char bin[kBinaryBytes] = {};
       const int pergather = o.kind == Kind::Stack ? o.traces : o.traces + (o.kind == Kind::Velscan ? 1 : 0);
       const int interval = o.extendedinterval ? 0 : o.interval;
+      const int32_t counts = unsignedcount(o.samples);
       const int sorting = o.sorting < 0 ? defaultsorting(o.kind) : o.sorting;
       const bool ensembles = o.kind == Kind::Cdp || o.kind == Kind::Velscan;
       const std::pair<int, int32_t> fields[] = {
@@ -204,8 +209,8 @@ bool writesegy(const Options& o, const std::string& path, std::string* reason) {
           {SEGY_BIN_TRACES, std::min(pergather, 32767)},
           {SEGY_BIN_INTERVAL, interval},
           {SEGY_BIN_INTERVAL_ORIG, interval},
-          {SEGY_BIN_SAMPLES, o.samples},
-          {SEGY_BIN_SAMPLES_ORIG, o.samples},
+          {SEGY_BIN_SAMPLES, counts},
+          {SEGY_BIN_SAMPLES_ORIG, counts},
           {SEGY_BIN_FORMAT, format},
           {SEGY_BIN_ENSEMBLE_FOLD, ensembles ? std::min(o.traces, 32767) : 1},
           {SEGY_BIN_SORTING_CODE, sorting},
@@ -225,7 +230,7 @@ bool writesegy(const Options& o, const std::string& path, std::string* reason) {
     std::vector<int8_t> bytes(static_cast<size_t>(o.samples));
     const bool ok = walktraces(o, [&](const SynthTrace& s) {
       char th[SEGY_TRACE_HEADER_SIZE] = {};
-      const int32_t count = o.tracecounts ? o.samples : 0;
+      const int32_t count = o.tracecounts ? unsignedcount(o.samples) : 0;
       const int32_t interval = o.tracecounts && !o.extendedinterval ? o.interval : 0;
       const std::pair<int, int64_t> fields[] = {
           {SEGY_TR_SEQ_LINE, s.index + 1},

@@ -421,7 +421,8 @@ bool write(const Options& o, const std::string& path, std::string* reason) {
   using detail::failwith;
   if (o.kind != Kind::Stack && o.gathers < 1) return failwith(reason, "gathers must be at least 1");
   if (o.traces < 1) return failwith(reason, "traces must be at least 1");
-  if (o.samples < 1 || o.samples > 32767) return failwith(reason, "samples must be 1 to 32767");
+  const int most = o.file == FileFormat::Native ? 32767 : 65535;  // SEG-Y and SU counts are unsigned
+  if (o.samples < 1 || o.samples > most) return failwith(reason, "samples must be 1 to " + std::to_string(most));
   if (o.interval < 1 || o.interval > 32767) return failwith(reason, "interval must be 1 to 32767 microseconds");
   if (o.padto < 0) return failwith(reason, "size must not be negative");
   if (o.file != FileFormat::Native) return detail::writesegy(o, path, reason);

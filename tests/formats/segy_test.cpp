@@ -15,6 +15,7 @@
 #include "library/lowfile.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
+#include "plot/traceheaders.h"
 #include "support/fixtures.h"
 
 namespace tarnell {
@@ -316,20 +317,8 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
       {"a fixed-length trace of its own count",
        [](SegySpec& s) { s.fixedlength = true, s.samples = 3; }, 0,
        "A trace has 4 samples, the binary header 3 (fixed-length traces)."},
-      {"more samples than the engine holds",
-       [](SegySpec& s) { s.format = 3, s.traces = {test::segytrace(1, 1, std::vector<double>(32768, 1))}; }, 0,
-       "I'm sorry you have exceed 16K/32K samples."},
-      {"more float samples than the engine holds",
-       [](SegySpec& s) { s.traces = {test::segytrace(1, 1, std::vector<double>(32501, 1))}; }, 0,
-       "I'm sorry you have exceed 16K/32K samples."},
       {"an interval of 32768 us",
        [](SegySpec& s) { for (auto& t : s.traces) t.fields[117] = 32768; }, 0, "Number of samples,traces or sample-"},
-      {"SU of more samples than the engine holds",
-       [](SegySpec& s) {
-         s.su = true, s.little = true;
-         for (auto& t : s.traces) t = test::segytrace(1, 1, std::vector<double>(40000, 1)), t.fields[117] = 2000;
-       },
-       0, "I'm sorry you have exceed 16K/32K samples.", "big.su"},
       {"SU with a wild first header",
        [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
        "The first SU trace header gives no valid sample count or interval.", "bad.su"},
@@ -474,6 +463,108 @@ TEST(SegyFile, ATextualHeaderWithLineBreaksInEveryLineIsText) {
     EXPECT_TRUE(f.p.boxes.empty()) << f.p.boxes.front().text;
     EXPECT_EQ(f.v.buf.format.history.substr(0, 23), "C 1 TARNELL TEST LINE\r\n");
   }
+}
+
+// Two traces of `samples` IEEE floats at `interval` us whose sample i is i,
+// opened as a user does (an image taller than 16384 rows is let through).
+void openramp(test::ViewerFixture& f, int samples, int interval, bool su = false) {
+  SegySpec s = spec(1, su, true, 5, 2);
+  s.su = su;
+  std::vector<double> ramp(static_cast<size_t>(samples));
+  for (int i = 0; i < samples; ++i) ramp[static_cast<size_t>(i)] = i;
+  for (int i = 0; i < 2; ++i) s.traces.push_back(test::segytrace(9, i + 1, ramp));
+  for (SegyTrace& t : s.traces) t.fields[117] = interval;
+  s.samples = samples, s.interval = interval;
+  f.p.answers.push_back(Answer::OK);
+  f.p.answers.push_back(Answer::OK);
+  f.v.picture1.setWidth(400);
+  f.openbytes(test::segybytes(s), su ? "long.su" : "long.sgy");
+}
+
+// The times written at the left of the picture, top to bottom.
+std::vector<std::string> lefttimes(const test::ViewerFixture& f) {
+  std::vector<std::string> t;
+  for (const auto& d : f.p.text.draws)
+    if (d.x < f.v.plot.labelwidth - 10 && d.y > f.v.plot.headerheight / 2) t.push_back(d.text);
+  return t;
+}
+
+// Plots the gather on display again with timing lines every `lines` ms at
+// one image row per `usperrow` us, as Change Graphics does.
+void replotat(test::ViewerFixture& f, float start, float end, int lines, double usperrow) {
+  Viewer& v = f.v;
+  v.settings.starttime = start, v.settings.endtime = end;
+  v.settings.timingdivisor = lines * 1000.0f;
+  v.settings.ips = static_cast<float>(1000000.0 / (usperrow * v.settings.dpi));
+  f.p.text.draws.clear();
+  f.p.boxes.clear();
+  llseek(v.file.datafile, v.plot.gatherpos, 0);
+  next(v);
+}
+
+// Traces longer than the engine holds open (SEG-Y and SU): each picture
+// reads the window of samples from the Plot Starting Time, its times the
+// record's own; File Information gives the whole length.
+TEST(SegyFile, TracesLongerThanAPictureHoldsAreReadAWindowFromThePlotStartingTime) {
+  for (bool su : {false, true}) {
+    SCOPED_TRACE(su ? "SU" : "SEG-Y");
+    test::ViewerFixture f;
+    openramp(f, 40000, 1000, su);
+    ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+    const std::vector<std::string> said = f.p.boxtexts();
+    ASSERT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& t) { return t.find("The traces hold 40000 samples") == 0; }),
+              1);
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "The traces hold 40000 samples, more than one picture holds." + crlf +
+                            "A picture shows at most 32500 of them; the Plot Starting Time" + crlf +
+                            "(Options > Change Graphics) moves the window."),
+              said.end());
+    EXPECT_EQ(f.v.file.nsamp, 32500);
+    EXPECT_EQ(f.v.settings.endtime, 32500.0f);
+    EXPECT_EQ(f.v.fileinfo.label2.rfind(" 40000 Samples  1000 microsec/sample" + crlf, 0), 0u) << f.v.fileinfo.label2;
+    EXPECT_NE(f.v.fileinfo.label2.find(" A picture reads 32500 samples of each trace from the" + crlf +
+                                       " Plot Starting Time on; normalisation uses those samples" + crlf),
+              std::string::npos);
+    EXPECT_EQ(f.v.buf.trdata[1], 0.0f);
+    EXPECT_EQ(f.v.buf.trdata[32500], 32499.0f);
+    EXPECT_EQ(f.v.file.datadivisor, 32499.0f);  // the peak of the windows the open read
+
+    // The window from 30 s: samples 30000 to 39999, times 30000 to 40000.
+    replotat(f, 30000, 40000, 2000, 10000);
+    EXPECT_TRUE(f.p.boxes.empty()) << f.p.boxes.front().text;
+    EXPECT_EQ(f.v.plot.tracesplotted, 2);
+    EXPECT_EQ(f.v.buf.trdata[1], 30000.0f);
+    EXPECT_EQ(f.v.buf.trdata[10000], 39999.0f);
+    EXPECT_EQ(f.v.buf.trdata[10001], 0.0f);
+    EXPECT_EQ(f.v.plot.nrows, 1000);
+    EXPECT_EQ(lefttimes(f), (std::vector<std::string>{"30000", "32000", "34000", "36000", "38000", "40000"}));
+    // The readout under the pointer: the record's time and its sample.
+    const std::string readout = cursorreadout(f.v, static_cast<int>(f.v.plot.plotted[0].tracex), f.v.plot.headerheight + 500);
+    EXPECT_NE(readout.find(" 35000 ms   Amplitude 35000"), std::string::npos) << readout;
+
+    // A window past what the engine holds ends there: 32500 samples from 5 s.
+    replotat(f, 5000, 40000, 5000, 50000);
+    EXPECT_EQ(f.v.buf.trdata[1], 5000.0f);
+    EXPECT_EQ(f.v.plot.nrows, 650);
+    EXPECT_EQ(lefttimes(f).back(), "35000");
+
+    // The window follows the file to its next gathers and its end.
+    EXPECT_EQ(f.v.buf.format.windowfirst, 5000);
+  }
+}
+
+// A record longer than 32767 ms labels every timing line (its times are
+// 32-bit), where native files keep their 16-bit times.
+TEST(SegyFile, ARecordOfMoreThan32767MsLabelsEveryTimingLine) {
+  test::ViewerFixture f;
+  openramp(f, 20000, 2000);
+  ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+  EXPECT_EQ(f.v.file.nsamp, 20000);
+  replotat(f, 0, 40000, 5000, 40000);
+  for (const std::string& box : f.p.boxtexts()) ADD_FAILURE() << box;
+  EXPECT_EQ(lefttimes(f),
+            (std::vector<std::string>{"0", "5000", "10000", "15000", "20000", "25000", "30000", "35000", "40000"}));
 }
 
 TEST(SegyFile, ANativeFileOpenedAfterASegyFileReadsAsNativeAgain) {

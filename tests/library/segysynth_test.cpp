@@ -296,6 +296,25 @@ TEST(SegySynth, APaddedFileIsSparseAndEndsOnAWholeTraceRecord) {
   EXPECT_LT(st.st_blocks * 512, 1 << 24) << "sparse";
 }
 
+// SEG-Y and SU counts are unsigned 16-bit: traces of up to 65535 samples
+// are written (native files stop at 32767).
+TEST(SegySynth, TracesOfMoreThan32767SamplesCarryTheirUnsignedCount) {
+  synth::Options o = small(Kind::Cdp);
+  o.gathers = 1, o.traces = 2, o.samples = 40000;
+  o.file = FileFormat::Segy;
+  const std::string bytes = test::readbytes(written(o, "long.sgy"));
+  ASSERT_EQ(bytes.size(), 3600u + 2 * (240 + 40000 * 4));
+  const auto u16at = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
+  };
+  EXPECT_EQ(u16at(3220), 40000);        // binary header sample count
+  EXPECT_EQ(u16at(3600 + 114), 40000);  // the first trace's
+  o.file = FileFormat::Native;
+  std::string reason;
+  EXPECT_FALSE(synth::write(o, test::tempfolder() + "/x.dat", &reason));
+  EXPECT_EQ(reason, "samples must be 1 to 32767");
+}
+
 TEST(SegySynth, OptionsTheFormatCannotHoldAreRefused) {
   struct Case {
     const char* what;
@@ -308,6 +327,7 @@ TEST(SegySynth, OptionsTheFormatCannotHoldAreRefused) {
       {"a fixed-length flag in rev 0", [](synth::Options& o) { o.revision = 0, o.fixedlength = true; }},
       {"an extended interval before rev 2", [](synth::Options& o) { o.extendedinterval = true; }},
       {"a negative key offset", [](synth::Options& o) { o.keyoffset = -1; }},
+      {"more samples than a 16-bit count holds", [](synth::Options& o) { o.samples = 65536; }},
   };
   for (const auto& c : cases) {
     synth::Options o = small(Kind::Cdp);
