@@ -4,7 +4,9 @@
 #include "platform/qt/instance.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,8 +45,119 @@ TEST(SingleInstance, TheNameLiesInTheUsersRuntimeFolderWhenThereIsOne) {
     EXPECT_TRUE(qt::SingleInstance().otherRunning());
   }
   qunsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(qt::instancename(), QStringLiteral("tarnell-%1").arg(::getuid()));
   if (had) qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// Without a runtime folder the socket lies in a folder of the user's own in
+// the temporary folder, and only when nobody else can enter it; a runtime
+// folder others can enter is not used either.
+TEST(SingleInstance, TheNameLiesInAFolderOnlyTheUserCanEnter) {
+  const QByteArray savedxdg = qgetenv("XDG_RUNTIME_DIR"), savedtmp = qgetenv("TMPDIR");
+  const bool hadxdg = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), hadtmp = qEnvironmentVariableIsSet("TMPDIR");
+  const std::string tmp = test::tempfolder();
+  qputenv("TMPDIR", QByteArray::fromStdString(tmp));
+  const std::string own = tmp + "/tarnell-" + std::to_string(::getuid());
+  const QString shared = QStringLiteral("tarnell-%1").arg(::getuid());
+
+  const std::string open = test::tempfolder();
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(open));  // others may enter it
+  EXPECT_EQ(qt::instancename(), QString::fromStdString(own + "/instance"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(qt::instancename(), QString::fromStdString(own + "/instance"));
+
+  // A folder of that name that others can enter, or a link planted there, is not used.
+  ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+  EXPECT_EQ(qt::instancename(), shared);
+  ASSERT_EQ(::rmdir(own.c_str()), 0);
+  ASSERT_EQ(::symlink(open.c_str(), own.c_str()), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0700), 0);
+  EXPECT_EQ(qt::instancename(), shared);
+
+  if (hadxdg) qputenv("XDG_RUNTIME_DIR", savedxdg);
+  if (hadtmp) qputenv("TMPDIR", savedtmp);
+  else qunsetenv("TMPDIR");
+}
+
+// A socket that takes connections but never answers, as a stopped viewer's does.
+struct SilentSocket {
+  explicit SilentSocket(const std::string& p) : path(p) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 8) == 0;
+  }
+  ~SilentSocket() {
+    if (fd >= 0) ::close(fd);
+    ::unlink(path.c_str());
+  }
+  std::string path;
+  int fd = -1;
+  bool ok = false;
+};
+
+TEST(SingleInstance, AFirstViewerThatDoesNotAnswerIsToldAndTheStartGoesOnKeepingItsSocket) {
+  SilentSocket stopped(test::tempfolder() + "/instance");
+  ASSERT_TRUE(stopped.ok);
+  test::ScriptedPlatform platform;
+  qt::SingleInstance next(QString::fromStdString(stopped.path));
+  EXPECT_TRUE(qt::startinstance(platform, next));
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_EQ(platform.boxes[0].text, "The Tarnell viewer already running does not answer.\r\nThis one starts on its own.");
+  EXPECT_EQ(platform.boxes[0].buttons, Buttons::OK);
+  EXPECT_FALSE(next.listening());
+  struct stat st {};
+  EXPECT_EQ(::lstat(stopped.path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode)) << "its socket is not removed";
+}
+
+// Another user's program listening on the name gets nothing, not even a
+// request; the start goes on alone and says so.
+TEST(SingleInstance, AnotherUsersListenerIsSentNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a listener as another user needs root";
+  const std::string dir = test::tempfolder();
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const std::string path = dir + "/instance";
+  int ready[2], heard[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(heard), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // An unused user and group; nothing is made for them.
+    if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
+    SilentSocket other(path);
+    char c = other.ok ? 1 : 0;
+    (void)!::write(ready[1], &c, 1);
+    ::alarm(6);
+    const int conn = ::accept(other.fd, nullptr, nullptr);
+    char buf[256];
+    long total = 0;
+    for (long n; conn >= 0 && (n = ::read(conn, buf, sizeof buf)) > 0;) total += n;
+    (void)!::write(heard[1], &total, sizeof total);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  test::ScriptedPlatform platform;
+  {
+    qt::SingleInstance next(QString::fromStdString(path));
+    EXPECT_TRUE(qt::startinstance(platform, next));
+  }
+  long total = -1;
+  EXPECT_EQ(::read(heard[0], &total, sizeof total), static_cast<long>(sizeof total));
+  EXPECT_EQ(total, 0) << "bytes the other user's program received";
+  ASSERT_EQ(platform.boxes.size(), 1u);
+  EXPECT_NE(platform.boxes[0].text.find("another user"), std::string::npos) << platform.boxes[0].text;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], heard[0], heard[1]}) ::close(fd);
 }
 
 TEST(SingleInstance, TheFirstStartListensAndAsksNothing) {
