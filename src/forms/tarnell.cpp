@@ -351,9 +351,16 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 bool MainWindow::zoomWheel(QWheelEvent* e) {
   if (!(e->modifiers() & Qt::ControlModifier)) return false;
-  // Ctrl+wheel: a scale step per notch, larger away from the user.
+  // Ctrl+wheel: a scale step per notch (120 eighths of a degree), larger away
+  // from the user. A smooth wheel or a touchpad sends a notch in small parts:
+  // they are added up, and a turn the other way starts afresh.
   const int dy = e->angleDelta().y();
-  if (dy != 0) setZoom(dy > 0 ? zoomin(v_.view.zoom) : zoomout(v_.view.zoom));
+  if ((dy > 0 && zoomangle_ < 0) || (dy < 0 && zoomangle_ > 0)) zoomangle_ = 0;
+  zoomangle_ += dy;
+  int zoom = v_.view.zoom;
+  for (; zoomangle_ >= kWheelNotch; zoomangle_ -= kWheelNotch) zoom = zoomin(zoom);
+  for (; zoomangle_ <= -kWheelNotch; zoomangle_ += kWheelNotch) zoom = zoomout(zoom);
+  setZoom(zoom);
   e->accept();
   return true;
 }

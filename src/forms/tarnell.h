@@ -146,6 +146,8 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void syncFromUi();
   // Ctrl+wheel: one scale step; false (nothing done) without Ctrl.
   bool zoomWheel(QWheelEvent* e);
+  static constexpr int kWheelNotch = 120;  // a wheel's notch in eighths of a degree
+  int zoomangle_ = 0;                      // Ctrl+wheel turned since the last step
   void placePicture();
   // Outer size less the client area (twips): the frame, caption and menu room
   // that the layout rule reserves.
