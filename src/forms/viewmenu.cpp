@@ -36,7 +36,7 @@ void MainWindow::buildViewMenu() {
   keyed("viewzoomin", "Zoom &In", &MainWindow::cmdZoomIn,
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   keyed("viewzoomout", "Zoom &Out", &MainWindow::cmdZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-  keyed("viewactualsize", "&Actual Size", &MainWindow::cmdActualSize, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  keyed("viewactualsize", "Act&ual Size", &MainWindow::cmdActualSize, {QKeySequence(Qt::CTRL | Qt::Key_0)});
   view_->addSeparator();
   entry(view_, "viewexport", "&Export Picture...", &MainWindow::cmdViewExport);
   buildDisplayMenu();

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "forms/tarnell.h"
@@ -61,7 +64,7 @@ TEST_F(ViewMenuTest, TheViewMenuHoldsItsCommandsWithTheirKeys) {
       {"viewfit", "Fi&t Gather to Window", {}},
       {"viewzoomin", "Zoom &In", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
       {"viewzoomout", "Zoom &Out", {QKeySequence("Ctrl+-")}},
-      {"viewactualsize", "&Actual Size", {QKeySequence("Ctrl+0")}},
+      {"viewactualsize", "Act&ual Size", {QKeySequence("Ctrl+0")}},
       {"nexttrace", "&Next", {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Space)}},
   };
   for (const Entry& e : entries) {
@@ -216,6 +219,47 @@ TEST_F(ViewMenuTest, CtrlWheelOverAScrollBarScalesInsteadOfScrolling) {
   QApplication::sendEvent(w.vscroll1(), &e);
   EXPECT_GT(w.vscroll1()->value(), before);
   EXPECT_EQ(v.view.zoom, 200);
+}
+
+TEST_F(ViewMenuTest, ASmoothWheelScalesOneStepPerWholeNotch) {
+  ASSERT_TRUE(show());
+  opendemo();
+  struct Case {
+    const char* name;
+    std::vector<int> deltas;  // one event each, in eighths of a degree
+    int zoom;
+  } cases[] = {
+      {"a notch in eight parts", {15, 15, 15, 15, 15, 15, 15, 15}, 125},
+      {"seven parts of a notch", {15, 15, 15, 15, 15, 15, 15}, 100},
+      {"two and a half notches", {100, 100, 100}, 150},
+      {"half a notch up, then one down", {60, -120}, 75},
+      {"a notch down in parts", {-40, -40, -40}, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.view.zoom = 100;
+    forms::MainWindow fresh(v);  // no turn left over from the case before
+    for (int dy : c.deltas) {
+      const QPointF at(30, 30);
+      QWheelEvent e(at, fresh.mapToGlobal(at), {}, QPoint(0, dy), Qt::NoButton, Qt::ControlModifier,
+                    Qt::ScrollUpdate, false);
+      QApplication::sendEvent(&fresh, &e);
+    }
+    EXPECT_EQ(v.view.zoom, c.zoom);
+  }
+}
+
+TEST_F(ViewMenuTest, EachViewMenuEntryHasALetterOfItsOwn) {
+  std::map<QChar, QString> taken;
+  for (QAction* a : w.viewMenu()->actions()) {
+    const QString text = a->text();
+    const qsizetype amp = text.indexOf('&');
+    if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+    const QChar letter = text[amp + 1].toLower();
+    EXPECT_EQ(taken.count(letter), 0u) << text.toStdString() << " and " << taken[letter].toStdString();
+    taken[letter] = text;
+  }
+  EXPECT_GE(taken.size(), 10u);
 }
 
 TEST_F(ViewMenuTest, FitIsOffInTheScrollingDisplays) {
