@@ -187,7 +187,7 @@ int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int
     for (; k <= nrows; ++k) rows[k - 1] = 0;
   } else if (samplesperrow < 1.0) {
     for (int32_t k = 1; k <= nrows; ++k) {
-      double p = clamppos((static_cast<double>(startrow) + k) * samplesperrow, nsamp);
+      double p = clamppos(rowposition(startrow, k, samplesperrow), nsamp);
       float v = 0.0f;
       if (p >= 0.0 && p <= last) {
         int32_t i = static_cast<int32_t>(p);
@@ -199,9 +199,9 @@ int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int
       rows[k - 1] = topixel(v * g, lim);
     }
   } else {
-    int64_t lo = ceilpos(clamppos((static_cast<double>(startrow) + 1) * samplesperrow, nsamp));
+    int64_t lo = ceilpos(clamppos(rowposition(startrow, 1, samplesperrow), nsamp));
     for (int32_t k = 1; k <= nrows; ++k) {
-      int64_t hi = ceilpos(clamppos((static_cast<double>(startrow) + k + 1) * samplesperrow, nsamp));
+      int64_t hi = ceilpos(clamppos(rowposition(startrow, k + 1, samplesperrow), nsamp));
       int64_t a = lo < 0 ? 0 : lo;
       int64_t b = hi > nsamp ? nsamp : hi;
       float best = 0.0f, bestabs = 0.0f;

@@ -20,6 +20,13 @@ int16_t bufmoverf(const int16_t* source, char* dest, float count);
 // The peak amplitude of n samples: never negative.
 float maxfinder(const float* samples, int32_t n);
 
+// The sample position, counted in samples from the trace's first, of image
+// row k of a plot that begins at record row startrow: where normaltot reads
+// the row's value.
+inline double rowposition(int32_t startrow, int64_t k, double samplesperrow) {
+  return (static_cast<double>(startrow) + static_cast<double>(k)) * samplesperrow;
+}
+
 // Turns a trace into one whole-pixel deflection per image row (rows[0..nrows-1]).
 int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows,
                   int32_t startrow, int32_t nsamp, int32_t clipamp, int32_t normalize,

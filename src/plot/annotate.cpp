@@ -157,7 +157,7 @@ void timinglinesend(PlotRun& run) {
   v.picture1.setForeColor(v.settings.forecolor);
 }
 
-void traceannotation(PlotRun& run) {
+void traceannotation(TraceRun& run) {
   Viewer& v = run.v;
   const PlotState& p = v.plot;
   const float tx = p.tracex;
@@ -167,34 +167,34 @@ void traceannotation(PlotRun& run) {
   int16_t ly = 0, lx = 0;
   if (id == 9) {
     v.picture1.line(tx, hh - 5, tx, hh * 0.6);
-    if (!run.r16(hh / 3.0, ly) && run.jump) return;
+    if (!run.r16(hh / 3.0, ly) && run.leaving()) return;
   } else {
-    if (!run.r16(hh - v.picture1.textHeight("I") * 1.5, ly) && run.jump) return;
+    if (!run.r16(hh - v.picture1.textHeight("I") * 1.5, ly) && run.leaving()) return;
   }
   const std::string number = plaintext(headerword(v, v.file.keyword2));
-  if (!run.r16(tx - v.picture1.textWidth(number) / 2.0, lx) && run.jump) return;
+  if (!run.r16(tx - v.picture1.textWidth(number) / 2.0, lx) && run.leaving()) return;
   if (id == 2) return;
   if (id == 9) {
-    if (!run.r16(ly - static_cast<double>(v.picture1.textHeight("1")), ly) && run.jump) return;
+    if (!run.r16(ly - static_cast<double>(v.picture1.textHeight("1")), ly) && run.leaving()) return;
     label(v, plaintext(v.buf.trhead[word::kCdp]) + "V", lx, ly);
   } else {
     label(v, number, lx, ly);
   }
 }
 
-void deadmark(PlotRun& run) {
+void deadmark(TraceRun& run) {
   Viewer& v = run.v;
   int16_t x = 0;
-  if (!run.r16(v.plot.tracex, x) && run.jump) return;
+  if (!run.r16(v.plot.tracex, x) && run.leaving()) return;
   label(v, "x", x, v.plot.headerheight - 20);
 }
 
-void gatherlabel(PlotRun& run) {
+void gatherlabel(TraceRun& run) {
   Viewer& v = run.v;
   const int64_t key = headerword(v, v.file.datatype == 0 ? word::kFieldFile : v.file.keyword1);
   const std::string text = plaintext(key);
   int16_t x = 0;
-  if (!run.r16(v.plot.tracex - static_cast<double>(v.picture1.textWidth(text)), x) && run.jump) return;
+  if (!run.r16(v.plot.tracex - static_cast<double>(v.picture1.textWidth(text)), x) && run.leaving()) return;
   label(v, text, x, 15);
 }
 

@@ -11,6 +11,7 @@ namespace tarnell {
 
 struct Viewer;
 class PlotRun;
+class TraceRun;
 
 // The header word idx of the trace in hand, as the labels show it (the whole
 // field of a SEG-Y or SU file); a key index outside the header reads as the
@@ -29,11 +30,11 @@ void timinglines(PlotRun& run);
 // Erases the timing lines right of the last trace and writes the times there.
 void timinglinesend(PlotRun& run);
 // Tick and trace number (or the "V" label of a panel marker) of the trace in hand.
-void traceannotation(PlotRun& run);
+void traceannotation(TraceRun& run);
 // The "x" above a dead trace.
-void deadmark(PlotRun& run);
+void deadmark(TraceRun& run);
 // The gather key above the last trace of a gather.
-void gatherlabel(PlotRun& run);
+void gatherlabel(TraceRun& run);
 // The closing label and the File Information count text (Label1).
 void closinglabel(PlotRun& run);
 // The File Information count text (Label1) of the plot in hand, without the

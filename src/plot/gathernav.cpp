@@ -7,7 +7,7 @@
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
+#include "plot/pagecolumns.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -67,46 +67,6 @@ void walk(Viewer& v, GatherIndex& ix, int64_t upto) {
     if (p >= 0) ix.walkedto = p;
   }
   if (p < 0 || p <= upto) ix.complete = true;
-}
-
-// Columns of a scrolling page as the trace loop counts them.
-struct PageColumns {
-  float firstslotx = 0;
-  float picwidth = 0;
-  float tracespacing = 1;
-  bool scrollmode = false;
-};
-
-// The first column as the next plot will place it: right of the time labels,
-// moved right for the swings of clipped traces.
-PageColumns pagecolumns(const Viewer& v) {
-  const DisplaySettings& s = v.settings;
-  PageColumns c;
-  int16_t labelwidth = 0, x = 0, clipamp = 0, slots = 0;
-  r16(v.picture1.textWidth("99999"), labelwidth);
-  c.firstslotx = labelwidth;
-  if (s.clipon == 1 && r16(s.clippct / 100.0 * s.tracespacing, clipamp) && clipamp != 0 &&
-      r16(s.clippct / 100.0, slots) && r16(labelwidth + static_cast<double>(slots) * s.tracespacing, x))
-    c.firstslotx = x;
-  c.picwidth = static_cast<float>(v.picture1.width());
-  c.tracespacing = s.tracespacing;
-  c.scrollmode = v.file.scrollmode;
-  return c;
-}
-
-// Whether the page that begins with trace i reaches trace k before it is
-// full: a page ends after the first trace whose column lies within two
-// spacings of the right edge.
-bool pagereaches(const GatherIndex& ix, size_t i, size_t k, const PageColumns& c) {
-  int64_t tracecount = 0;
-  for (size_t j = i; j < k; ++j) {
-    const float tracex = static_cast<float>(tracecount) * c.tracespacing + c.firstslotx;
-    if (tracex > c.picwidth - 2 * c.tracespacing) return false;
-    tracecount += 1;
-    if (ix.flags[j] & GatherIndex::kPanelMarker) tracecount += 2;
-    if (!c.scrollmode && (ix.flags[j] & GatherIndex::kEndsGather)) tracecount += 2;
-  }
-  return true;
 }
 
 // The position of the picture that holds trace k - 1 (k > 0): in the gather

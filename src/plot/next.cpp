@@ -5,7 +5,10 @@
 // picture and leaves the file where the following traces begin.
 //
 // Errors never stop a plot: every checked statement reports to the plot error
-// handler (plot/ploterror.h) and the plot resumes with the next statement.
+// handler (plot/ploterror.h) and the plot resumes with the next statement. A
+// page has a setup run (geometry, columns, timing lines, labels) and a trace
+// run per pass; only in the trace run may the handler send the plot on to the
+// panel-marker test of the trace in hand.
 #include "plot/next.h"
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "plot/annotate.h"
 #include "plot/display.h"
 #include "plot/gathernav.h"
+#include "plot/pagecolumns.h"
 #include "plot/ploterror.h"
 #include "settings/numtext.h"
 #include "viewer.h"
@@ -44,51 +48,40 @@ void finish(Viewer& v) {
 }
 
 // Whether the display at the trace in hand counts as full.
-bool pastedge(const Viewer& v) { return v.plot.tracex > v.plot.picwidth - 2 * v.settings.tracespacing; }
+bool pagefull(const Viewer& v) { return pastedge(v.plot.tracex, v.plot.picwidth, v.settings.tracespacing); }
 
-// Image geometry and the size messages. False when the user cancelled.
-bool geometry(PlotRun& run) {
+// The rows of the plot: rows of the whole trace, record time per row, then the
+// time window in rows.
+void plotrows(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   DisplaySettings& s = v.settings;
   const OpenFileState& f = v.file;
   double q = 0;
-  // Rows of the whole trace, record time per row, then the window in rows.
-  if (!run.r32(f.srate / 1000000.0 * s.dpi * s.ips * f.nsamp, p.rowspertrace) && run.jump) return true;
-  if (run.div(static_cast<double>(f.srate) * f.nsamp, p.rowspertrace, q)) {
-    if (!run.single(q, p.usperrow) && run.jump) return true;
-  } else if (run.jump) {
-    return true;
-  }
+  run.r32(f.srate / 1000000.0 * s.dpi * s.ips * f.nsamp, p.rowspertrace);
+  if (run.div(static_cast<double>(f.srate) * f.nsamp, p.rowspertrace, q)) run.single(q, p.usperrow);
   // A window of long traces: start and end in the window's own time, the
   // end no later than the samples the window holds.
   const double startms = s.starttime - p.windowms;
   double endms = s.endtime - p.windowms;
   if (v.buf.format.recordsamples > 0) endms = std::min(endms, f.nsamp * (f.srate / 1000.0));
   int32_t endrow = p.rowspertrace;
-  if (run.div(1000.0, p.usperrow, q)) {
-    if (!run.r32(endms * q, endrow) && run.jump) return true;
-  } else if (run.jump) {
-    return true;
-  }
+  if (run.div(1000.0, p.usperrow, q)) run.r32(endms * q, endrow);
   p.rowspertrace = endrow;
   p.endrow = endrow;
-  if (run.div(1000.0, p.usperrow, q)) {
-    if (!run.r32(startms * q, p.startrow) && run.jump) return true;
-  } else if (run.jump) {
-    return true;
-  }
+  if (run.div(1000.0, p.usperrow, q)) run.r32(startms * q, p.startrow);
   if (p.startrow >= p.endrow) {
     s.starttime = 0;
     p.startrow = 0;
   }
-  int64_t n = static_cast<int64_t>(p.endrow) - p.startrow;
-  if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min()) {
-    if (!run.fail(PlotError::Overflow) && run.jump) return true;
-  } else {
-    p.nrows = static_cast<int32_t>(n);
-  }
+  const int64_t n = static_cast<int64_t>(p.endrow) - p.startrow;
+  if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min()) run.fail(PlotError::Overflow);
+  else p.nrows = static_cast<int32_t>(n);
+}
 
+// The messages about a picture too tall. False when the user cancelled.
+bool heightwarnings(Viewer& v) {
+  const PlotState& p = v.plot;
   if (p.nrows > 32760) {
     v.msgtext = "Your settings for total record length, combined with" + crlf +
                 "your Inches/Second setting have exceeded system ablities." + crlf +
@@ -100,56 +93,62 @@ bool geometry(PlotRun& run) {
                 "Only the first 16K will be visible.";
     if (v.show(Buttons::OKCancel, Icon::Information, "Image too tall") == Answer::Cancel) return false;
   }
+  return true;
+}
 
-  if (!run.r16(v.picture1.textWidth("99999"), p.labelwidth) && run.jump) return true;
+// The label band and column 0, and the clip with its overlap columns.
+void margins(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
+  const DisplaySettings& s = v.settings;
+  run.r16(v.picture1.textWidth("99999"), p.labelwidth);
   p.firstslotx = p.labelwidth;
-  if (!run.r16(2.0 * v.picture1.textHeight("I") + 20, p.headerheight) && run.jump) return true;
-
-  if (s.clipon == 1) {
-    if (!run.r16(s.clippct / 100.0 * s.tracespacing, p.clipamp) && run.jump) return true;
-    int16_t slots = 0;
-    if (run.r16(s.clippct / 100.0, slots)) {
-      if (run.add16(slots, 1)) p.overlapslots = slots;
-      else if (run.jump) return true;
-    } else if (run.jump) {
-      return true;
-    }
-  } else {
+  run.r16(2.0 * v.picture1.textHeight("I") + 20, p.headerheight);
+  if (s.clipon != 1) {
     p.clipamp = 0;
+    return;
   }
+  run.r16(s.clippct / 100.0 * s.tracespacing, p.clipamp);
+  int16_t slots = 0;
+  if (run.r16(s.clippct / 100.0, slots) && run.add16(slots, 1)) p.overlapslots = slots;
+}
 
-  // The picture's height; the row buffer holds the rows the picture can show.
+// The picture's height, the row buffer (the rows the picture can show) and the
+// vertical scroll bar's reach.
+void picturesize(PlotRun& run) {
+  Viewer& v = run.v;
+  PlotState& p = v.plot;
   int32_t height = 0;
   if (run.r32((p.endrow - static_cast<double>(p.startrow)) + p.headerheight * 1.5, height)) {
-    if (height < 0) {
-      if (!run.fail(PlotError::InvalidProperty) && run.jump) return true;
-    } else {
-      v.picture1.setHeight(height);
-    }
-  } else if (run.jump) {
-    return true;
+    if (height < 0) run.fail(PlotError::InvalidProperty);
+    else v.picture1.setHeight(height);
   }
   if (p.nrows < 0) {
-    if (!run.fail(PlotError::Subscript) && run.jump) return true;
+    run.fail(PlotError::Subscript);
   } else {
-    size_t bound = static_cast<size_t>(std::min(p.nrows, v.picture1.height()));
+    const size_t bound = static_cast<size_t>(std::min(p.nrows, v.picture1.height()));
     if (p.tracerows.size() != bound + 1) {
       try {
         std::vector<int32_t>(bound + 1, 0).swap(p.tracerows);
       } catch (const std::bad_alloc&) {
-        if (!run.fail(PlotError::OutOfMemory) && run.jump) return true;
+        run.fail(PlotError::OutOfMemory);
       }
     }
   }
-
   int16_t vmax = 0;
   if (run.r16(static_cast<double>(v.picture1.height()) - v.ui.picture2height + 20, vmax)) {
     v.ui.vscrollmax = vmax;
     if (v.hooks) v.hooks->scrollChanged();
-  } else if (run.jump) {
-    return true;
   }
   p.picwidth = static_cast<float>(v.picture1.width());
+}
+
+// Image geometry and the size messages. False when the user cancelled.
+bool geometry(PlotRun& run) {
+  plotrows(run);
+  if (!heightwarnings(run.v)) return false;
+  margins(run);
+  picturesize(run);
   return true;
 }
 
@@ -226,11 +225,8 @@ void columns(PlotRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
-  if (v.batch.batchflag && p.batchcontinue) {
-    p.firstslotx = p.labelwidth;
-  } else if (!run.r16(p.labelwidth + (p.overlapslots - 1.0) * s.tracespacing, p.firstslotx) && run.jump) {
-    return;
-  }
+  if (v.batch.batchflag && p.batchcontinue) p.firstslotx = p.labelwidth;
+  else run.r16(clippedfirstslot(p.labelwidth, p.overlapslots, s.tracespacing), p.firstslotx);
   if (p.clipamp == 0) p.firstslotx = p.labelwidth;
 
   v.setbusy(true);
@@ -239,16 +235,11 @@ void columns(PlotRun& run) {
 
   double q = 0;
   if (run.div(p.usperrow, v.file.srate, q)) p.samplesperrow = q;
-  else if (run.jump) return;
   if (v.picture1.height() < p.nrows) p.nrows = v.picture1.height();
 
   int16_t fit = 0;
-  if (run.div(p.picwidth - static_cast<double>(p.firstslotx), s.tracespacing, q)) {
-    if (run.r16(q - 1, fit)) p.slotsfit = fit;
-    else if (run.jump) return;
-  } else if (run.jump) {
-    return;
-  }
+  if (run.div(p.picwidth - static_cast<double>(p.firstslotx), s.tracespacing, q) && run.r16(q - 1, fit))
+    p.slotsfit = fit;
 
   // A batch strip's page after the first begins at the trace the page before
   // marked, in the column that page gave it.
@@ -263,7 +254,7 @@ void columns(PlotRun& run) {
 // sample buffer is the index error of the copy into it; a float trace is cut
 // to the buffer, which loses nothing shown (only the file's own sample count
 // is painted).
-void readsamples(PlotRun& run) {
+void readsamples(TraceRun& run) {
   Viewer& v = run.v;
   SampleResult r = readtracesamples(v.buf, v.file.datafile);
   v.plot.readresult = r.readresult;
@@ -281,7 +272,7 @@ void blankdead(Viewer& v) {
 // that would fill one trace spacing, or the clip when clipping is on; the
 // column starts no further left than the timing lines, which keeps the times
 // at the left clear.
-void paintdensity(PlotRun& run, int32_t nrows, int32_t nsamp) {
+void paintdensity(TraceRun& run, int32_t nrows, int32_t nsamp) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
@@ -304,7 +295,7 @@ void paintdensity(PlotRun& run, int32_t nrows, int32_t nsamp) {
 }
 
 // Per-row values and the wiggle of the trace in hand at its column.
-void painttrace(PlotRun& run) {
+void painttrace(TraceRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
@@ -322,7 +313,7 @@ void painttrace(PlotRun& run) {
   }
   int32_t x = 0;
   if (run.r32(p.tracex, x)) MoveToEx(&v.picture1.dc(), x, p.headerheight);
-  else if (run.jump) return;
+  else if (run.leaving()) return;
   if (run.r32(p.tracex, x)) {
     int16_t y0 = p.headerheight;
     if (run.add16(y0, 1)) rapidpaintint(p.tracerows.data() + 1, &v.picture1.dc(), x, y0, nrows, s.areafill, 1.0f);
@@ -336,7 +327,7 @@ enum class After { NextTrace, Leave };
 // Leave when there was no trace to read (or one without samples); Filtered
 // when a batch range left it out (no column, not counted).
 enum class Read { Traced, Filtered, Leave };
-Read readtrace(PlotRun& run) {
+Read readtrace(TraceRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
@@ -349,7 +340,7 @@ Read readtrace(PlotRun& run) {
   if (v.buf.tracebytes < 2) return Read::Leave;
   notetrace(v, at);
   readsamples(run);
-  if (run.jump) return Read::Traced;
+  if (run.leaving()) return Read::Traced;
   if (v.batch.batchflag) {
     const int64_t key = headerword(v, v.file.keyword1);
     if (key < v.batch.batchfrom || key > v.batch.batchto) return Read::Filtered;
@@ -359,28 +350,28 @@ Read readtrace(PlotRun& run) {
   const int16_t id = v.buf.trhead[word::kTraceId];
   if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == 9) {
     traceannotation(run);
-    if (run.jump) return Read::Traced;
+    if (run.leaving()) return Read::Traced;
   }
   if (id == 2) {
     deadmark(run);
-    if (run.jump) return Read::Traced;
+    if (run.leaving()) return Read::Traced;
     blankdead(v);
   }
   if (p.tracex <= p.picwidth || p.overlapslots > p.overlappass) {
     painttrace(run);
-    if (run.jump) return Read::Traced;
+    if (run.leaving()) return Read::Traced;
   }
-  if (!run.add16(p.tracesplotted, 1) && run.jump) return Read::Traced;
+  if (!run.add16(p.tracesplotted, 1) && run.leaving()) return Read::Traced;
   run.add16(p.tracecount, 1);
   return Read::Traced;
 }
 
 // After a trace: panel markers, gather ends and the picture-full tests.
-After aftertrace(PlotRun& run) {
+After aftertrace(TraceRun& run) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const auto leaveatedge = [&]() {
-    if (!pastedge(v)) return false;
+    if (!pagefull(v)) return false;
     if (p.overlaprun) run.add16(p.overlappass, 1);
     return true;
   };
@@ -388,43 +379,40 @@ After aftertrace(PlotRun& run) {
     run.add16(p.tracecount, 2);
     if (leaveatedge()) return After::Leave;
   }
-  if (v.file.scrollmode) return pastedge(v) ? After::Leave : After::NextTrace;
+  if (v.file.scrollmode) return pagefull(v) ? After::Leave : After::NextTrace;
   const bool lastofgather = v.buf.trhead[word::kEndOfGather] == 1;
   if (lastofgather) {
     gatherlabel(run);
     run.add16(p.tracecount, 2);
     if (leaveatedge()) return After::Leave;
   }
-  if (v.settings.scrolling != 0) return pastedge(v) ? After::Leave : After::NextTrace;
+  if (v.settings.scrolling != 0) return pagefull(v) ? After::Leave : After::NextTrace;
   return lastofgather ? After::Leave : After::NextTrace;
 }
 
-// The trace loop. A jump from the statements of a trace resumes at its
+// The trace loop. A trace the handler asks to leave goes on at its
 // panel-marker test.
-void traceloop(PlotRun& run) {
+void traceloop(TraceRun& run) {
   PlotState& p = run.v.plot;
   for (;;) {
     if (p.readresult == 0) return;
     Read r = readtrace(run);
     if (r == Read::Leave) return;
     if (r == Read::Filtered) continue;
-    // A jump asked for from here would land where the plot already is.
-    run.jump = false;
+    run.arrived();
+    // Leaving from here would land where the plot already is.
     After a = aftertrace(run);
-    run.jump = false;
+    run.arrived();
     if (a == After::Leave) return;
   }
 }
 
-// One page: from the picture's clearing to the closing label. True
-// when a batch asks for the next page.
-bool page(PlotRun& run) {
-  Viewer& v = run.v;
+// A fresh page: Next off, the picture cleared in the plot's colours, the
+// per-plot values set.
+void startpage(Viewer& v) {
   PlotState& p = v.plot;
   DisplaySettings& s = v.settings;
-  OpenFileState& f = v.file;
-  if (f.datafile < 0) return false;
-
+  const OpenFileState& f = v.file;
   commands(v, false);
   v.picture1.setForeColor(s.forecolor);
   v.picture1.setBackColor(s.backcolor);
@@ -445,41 +433,32 @@ bool page(PlotRun& run) {
   const float recordms = (format.recordsamples > 0 ? format.recordsamples : f.nsamp) * (f.srate / 1000.0f);
   if (s.endtime < 1 || s.endtime > recordms) s.endtime = recordms;
   placewindow(v);
+}
 
-  run.intrace = false;
-  run.jump = false;
-  if (!geometry(run)) {
-    finish(v);
-    return false;
-  }
-  plotcaption(v);
-  p.firsttime = firsttracetime(v);
-  // Variable density covers the picture where the timing lines run: they and
-  // their times are drawn over the traces instead.
-  if (!v.view.density) timinglines(run);
-  columns(run);
+// The passes over the traces: the first, then with clipping in a scrolling
+// display the overlap passes that paint the swings of the traces just beyond
+// the right edge. Whether the file has ended is the first pass's finding: an
+// overlap pass that meets the end is undone by the seek back, and the traces
+// it read beyond the edge are still to be shown by the next plot.
+void passes(PlotRun& setup) {
+  Viewer& v = setup.v;
+  PlotState& p = v.plot;
+  const OpenFileState& f = v.file;
   p.readresult = 1;
-  // Passes: the first, then with clipping in a scrolling display the overlap
-  // passes that paint the swings of the traces just beyond the right edge.
-  // Whether the file has ended is the first pass's finding: an overlap pass
-  // that meets the end is undone by the seek back, and the traces it read
-  // beyond the edge are still to be shown by the next plot.
   int32_t firstpass = 1;
   for (;;) {
-    run.intrace = true;
-    traceloop(run);
-    run.intrace = false;
-    run.jump = false;
+    TraceRun traces(v);
+    traceloop(traces);
     if (!p.overlaprun) {
-      if (v.view.density) timinglines(run);
-      timinglinesend(run);
+      if (v.view.density) timinglines(setup);
+      timinglinesend(setup);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
       firstpass = p.readresult;
       // No trace reached the repeat column: the next page goes on with the
       // trace after the last one read.
       if (!p.overlapmarked) markstrip(p, p.nextgatherpos);
     }
-    if (p.overlapslots > p.overlappass && s.scrolling == 1) {
+    if (p.overlapslots > p.overlappass && v.settings.scrolling == 1) {
       p.overlappass += 1;
       p.overlaprun = true;
       p.readresult = 1;
@@ -494,45 +473,75 @@ bool page(PlotRun& run) {
     p.overlappass = 0;
     p.readresult = firstpass;
   }
+}
 
-  if (p.readresult == 0) {
-    // The end of the file: the last page, the message, and back to the start.
-    // A batch is asked no question at its end, even when printing its last
-    // page ended the batch (no document could be opened).
-    const bool inbatch = v.batch.batchflag;
-    // The first plot of a file that ends within it (a stacked file, a file
-    // without gather ends) is still what File Information describes.
-    if (!v.fileinfo.plotted) describeplot(v);
-    if (inbatch && p.tracecount != 0) fileprint(v);
-    p.overlappos = -1;
-    if (!inbatch) {
-      v.msgtext = "End of file reached." + crlf + "Rewinding file";
-      v.show(Buttons::OK, Icon::None, kAppTitle);
-    }
-    llseek(f.datafile, 0, 0);
-    readtraceheader(v.buf, f.datafile);
-    settraceformat(v.buf);
-    llseek(f.datafile, 0, 0);
-    v.setbusy(false);
-    if (v.batch.batchflag && !v.batch.batchhistory) {
-      v.batch.batchflag = false;
-      v.platform.printer().endDocument();
-      restoreprinter(v, v.printerstate);
-    }
-    finish(v);
-    return false;
+// The end of the file: the last page, the message, and back to the start.
+// A batch is asked no question at its end, even when printing its last
+// page ended the batch (no document could be opened).
+void endoffile(Viewer& v) {
+  PlotState& p = v.plot;
+  const OpenFileState& f = v.file;
+  const bool inbatch = v.batch.batchflag;
+  // The first plot of a file that ends within it (a stacked file, a file
+  // without gather ends) is still what File Information describes.
+  if (!v.fileinfo.plotted) describeplot(v);
+  if (inbatch && p.tracecount != 0) fileprint(v);
+  p.overlappos = -1;
+  if (!inbatch) {
+    v.msgtext = "End of file reached." + crlf + "Rewinding file";
+    v.show(Buttons::OK, Icon::None, kAppTitle);
   }
-
+  llseek(f.datafile, 0, 0);
+  readtraceheader(v.buf, f.datafile);
+  settraceformat(v.buf);
+  llseek(f.datafile, 0, 0);
   v.setbusy(false);
-  if (s.scrolling == 0) closinglabel(run);
+  if (v.batch.batchflag && !v.batch.batchhistory) {
+    v.batch.batchflag = false;
+    v.platform.printer().endDocument();
+    restoreprinter(v, v.printerstate);
+  }
+  finish(v);
+}
+
+// A page that ended before the file did: its closing label, and in a batch
+// its printing. True when the batch goes on with the next page.
+bool closepage(PlotRun& setup) {
+  Viewer& v = setup.v;
+  v.setbusy(false);
+  if (v.settings.scrolling == 0) closinglabel(setup);
   if (v.batch.batchflag) {
     fileprint(v);
-    p.batchcontinue = s.scrolling == 1;
+    v.plot.batchcontinue = v.settings.scrolling == 1;
     // Print ends a batch whose document could not be opened: no further page.
     if (v.batch.batchflag) return true;
   }
   finish(v);
   return false;
+}
+
+// One page: from the picture's clearing to the closing label. True
+// when a batch asks for the next page.
+bool page(Viewer& v) {
+  if (v.file.datafile < 0) return false;
+  startpage(v);
+  PlotRun setup(v);
+  if (!geometry(setup)) {
+    finish(v);
+    return false;
+  }
+  plotcaption(v);
+  v.plot.firsttime = firsttracetime(v);
+  // Variable density covers the picture where the timing lines run: they and
+  // their times are drawn over the traces instead.
+  if (!v.view.density) timinglines(setup);
+  columns(setup);
+  passes(setup);
+  if (v.plot.readresult == 0) {
+    endoffile(v);
+    return false;
+  }
+  return closepage(setup);
 }
 
 }  // namespace
@@ -547,8 +556,7 @@ void next(Viewer& v) {
   p.overlaprun = false;
   p.overlappos = -1;
   p.nextgatherpos = -1;
-  PlotRun run(v);
-  while (page(run)) {
+  while (page(v)) {
   }
 }
 

@@ -64,7 +64,12 @@ PlotResume ploterror(Viewer& v, int code, std::string_view description, bool int
 }
 
 bool PlotRun::fail(PlotError e) {
-  if (ploterror(v, static_cast<int>(e), ploterrortext(e), intrace) == PlotResume::PanelTest) jump = true;
+  ploterror(v, static_cast<int>(e), ploterrortext(e), false);
+  return false;
+}
+
+bool TraceRun::fail(PlotError e) {
+  if (ploterror(v, static_cast<int>(e), ploterrortext(e), true) == PlotResume::PanelTest) leave_ = true;
   return false;
 }
 

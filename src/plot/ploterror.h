@@ -4,13 +4,16 @@
 // A plot never stops for a run-time error: the failing statement leaves its
 // target as it was, the error is reported (unless the user asked for quiet),
 // and the plot goes on with the next statement. Every checked statement is a
-// call that returns false when it failed, after the handler has run:
+// call that returns false when it failed, after the handler has run.
 //
-//     if (!run.r16(value, target) && run.jump) return;
+// A plot runs in two phases. The setup run (PlotRun: the geometry, the columns,
+// the timing lines, the closing label) has no trace in hand, and every error
+// resumes with the next statement. The trace run (TraceRun: reading, labelling
+// and painting one trace) may be told by the handler to leave the trace for the
+// trace loop's panel-marker test (an overflow in the stacked display, answered
+// with Retry); its steps then return at once:
 //
-// `jump` is set when the handler wants the trace loop's panel-marker test next
-// (an overflow in the stacked display while a trace is in hand, answered with
-// Retry); the plot's steps return to the driver at once when they see it.
+//     if (!run.r16(value, target) && run.leaving()) return;
 #pragma once
 
 #include <cstdint>
@@ -37,17 +40,19 @@ enum class PlotResume { NextStatement, PanelTest };
 // makes the rest of this Next quiet. Cancel ends the program through the platform.
 PlotResume ploterror(Viewer& v, int code, std::string_view description, bool intrace);
 
-// One running Next with its checked statements.
+// The checked statements of a plot's setup run: no trace in hand, so every
+// error resumes with the next statement.
 class PlotRun {
  public:
   explicit PlotRun(Viewer& viewer) : v(viewer) {}
+  PlotRun(const PlotRun&) = delete;
+  PlotRun& operator=(const PlotRun&) = delete;
+  virtual ~PlotRun() = default;
 
   Viewer& v;
-  bool jump = false;     // resume at the panel-marker test of the trace loop
-  bool intrace = false;  // inside the trace loop, where a jump has a trace to test
 
   // Reports e; false, so checked statements can return it.
-  bool fail(PlotError e);
+  virtual bool fail(PlotError e);
   // value to the nearest 16- or 32-bit integer, halves to even.
   bool r16(double value, int16_t& out);
   bool r32(double value, int32_t& out);
@@ -57,6 +62,24 @@ class PlotRun {
   bool div(double a, double b, double& out);
   // x += d within 16 bits.
   bool add16(int16_t& x, int d);
+};
+
+// The checked statements of one trace in hand, from its reading to the
+// picture-full tests after it.
+class TraceRun final : public PlotRun {
+ public:
+  using PlotRun::PlotRun;
+
+  // Reports e with the trace in hand: the handler may ask for the panel test.
+  bool fail(PlotError e) override;
+  // Whether the handler asked to leave the trace's remaining statements for
+  // the trace loop's panel-marker test.
+  bool leaving() const { return leave_; }
+  // The panel-marker test is reached: the statements go on as before.
+  void arrived() { leave_ = false; }
+
+ private:
+  bool leave_ = false;
 };
 
 }  // namespace tarnell

@@ -7,6 +7,7 @@
 #include "formats/tracefile.h"
 #include "library/replacefile.h"
 #include "library/proclib.h"
+#include "plot/pagecolumns.h"
 #include "viewer.h"
 
 namespace tarnell {
@@ -175,12 +176,11 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   std::string s = "Trace " + std::to_string(row + 1) + " of " + std::to_string(p.plotted.size()) + "   " +
                   keyname(v.file.keyword1) + " " + std::to_string(plottedvalue(p, t, v.file.keyword1)) + "   " +
                   keyname(v.file.keyword2) + " " + std::to_string(plottedvalue(p, t, v.file.keyword2));
-  // Data row k (1..nrows) lies at y = headerheight + k and shows record row startrow + k.
-  const int64_t k = static_cast<int64_t>(y) - p.headerheight;
+  const int64_t k = datarow(p, y);
   if (k < 1 || k > p.nrows) return s;
   const double recordrow = static_cast<double>(p.startrow) + k;
   s += "   " + shortnumber(recordrow * p.usperrow / 1000.0 + t.trhead[word::kFirstTime] + p.windowms) + " ms";
-  const double pos = recordrow * p.samplesperrow;
+  const double pos = rowposition(p.startrow, k, p.samplesperrow);
   const int64_t first = v.buf.format.windowfirst;  // the window's first sample of a long trace
   const int64_t n = std::min<int64_t>(t.trhead[word::kSamples], v.file.nsamp);
   float amp = 0;
