@@ -42,10 +42,10 @@
 #include "formats/samplecodes.h"
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "output/bmp.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "synth/synth.h"
 #include "viewer.h"
 

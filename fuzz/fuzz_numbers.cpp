@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "settings/numtext.h"
+#include "library/numtext.h"
 
 using namespace tarnell;
 using harness::finding;

@@ -5,9 +5,9 @@
 #include "data/opencmd.h"
 #include "data/search.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "minimal_platform.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell::harness {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "library/lowfile.h"
-#include "settings/numtext.h"
+#include "library/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

@@ -7,11 +7,10 @@
 #include <optional>
 
 #include "data/fileapi.h"
+#include "library/numtext.h"
 #include "output/print.h"
 #include "output/printdialog.h"
 #include "plot/annotate.h"
-#include "plot/next.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

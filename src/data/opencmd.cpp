@@ -18,9 +18,9 @@
 #include "formats/tracefile.h"
 #include "formats/segy.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "library/proclib.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "settings/plotsele.h"
 #include "viewer.h"
 

@@ -6,7 +6,7 @@
 #include "data/fileapi.h"
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
-#include "settings/numtext.h"
+#include "library/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

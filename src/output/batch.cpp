@@ -4,9 +4,9 @@
 
 #include "data/history.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "output/printdialog.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

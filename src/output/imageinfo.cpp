@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/imageinfo.h"
 
-#include "settings/numtext.h"
+#include "library/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

@@ -3,9 +3,8 @@
 
 #include <vector>
 
-#include "plot/next.h"
+#include "library/numtext.h"
 #include "plot/ploterror.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

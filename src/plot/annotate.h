@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tarnell {
 
 struct Viewer;
+class Picture;
 class PlotRun;
 class TraceRun;
+
+// Writes text with its top-left corner at (x, y) of the picture.
+void drawtext(Picture& picture, const std::string& text, int x, int y);
 
 // The header word idx of the trace in hand, as the labels show it (the whole
 // field of a SEG-Y or SU file); a key index outside the header reads as the

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "settings/plotsele.h"
 #include "viewer.h"
 

@@ -19,6 +19,7 @@
 #include "formats/tracefile.h"
 #include "library/density.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "library/proclib.h"
 #include "output/print.h"
 #include "output/printdialog.h"
@@ -27,7 +28,6 @@
 #include "plot/gathernav.h"
 #include "plot/pagecolumns.h"
 #include "plot/ploterror.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/pagecolumns.h"
 
+#include "library/numtext.h"
 #include "plot/gathernav.h"
-#include "settings/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "settings/numtext.h"
+#include "library/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

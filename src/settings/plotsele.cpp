@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "plot/next.h"
-#include "settings/numtext.h"
 #include "settings/settings.h"
 #include "viewer.h"
 

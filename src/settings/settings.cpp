@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "data/fileapi.h"
-#include "settings/numtext.h"
+#include "library/numtext.h"
 #include "viewer.h"
 
 namespace tarnell {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "library/numtext.h"
 #include "plotfixture.h"
-#include "settings/numtext.h"
 
 namespace tarnell::test {
 namespace {

@@ -2,10 +2,10 @@
 // Fit Gather to Window and the screen scale's steps.
 #include <gtest/gtest.h>
 
+#include "library/numtext.h"
 #include "plot/fitgather.h"
 #include "plot/zoom.h"
 #include "plotfixture.h"
-#include "settings/numtext.h"
 #include "settings/settings.h"
 
 namespace tarnell::test {

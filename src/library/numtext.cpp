@@ -16,7 +16,7 @@
 // - zero, negative zero included, is "0"; non-finite values are "inf", "-inf"
 //   and "nan" (they read back as 0; the settings reader refuses them).
 // The decimal separator is always the full stop, whatever the locale.
-#include "settings/numtext.h"
+#include "library/numtext.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/numtext.h"
+#include "library/numtext.h"
 
 #include <gtest/gtest.h>
 
