@@ -16,7 +16,6 @@
 #include "data/fileinfo.h"
 #include "data/history.h"
 #include "formats/tracefile.h"
-#include "formats/segy.h"
 #include "library/lowfile.h"
 #include "library/numtext.h"
 #include "library/proclib.h"
@@ -185,12 +184,12 @@ void fileopen(Viewer& v) {
   if (readtraceheader(b, f.datafile) <= 0) std::fill(h.begin() + 1, h.end(), int16_t{0});
   settraceformat(b);
 
-  // SEG-Y and SU traces longer than the engine holds are read a window at a
-  // time; only native files are refused for their length.
-  b.format.recordsamples = longtrace(b) ? b.samples : 0;
+  // Traces longer than the engine holds are read a window at a time where
+  // the file's reader can (SEG-Y, SU); else they are refused for their length.
+  b.format.recordsamples = readerof(b.format).readsinwindows(b) ? b.samples : 0;
 
   // 9. Size check.
-  if (b.format.format == DataFormat::native && b.tracebytes > kMaxTraceBytes) {
+  if (b.tracebytes > kMaxTraceBytes && !readerof(b.format).readsinwindows(b)) {
     refuse(v);
     v.msgtext = std::string("I'm sorry you have exceed 16K/32K samples.") + crlf +
                 "It will be necessary to truncate this data" + crlf + "before using this program";
@@ -239,8 +238,7 @@ void fileopen(Viewer& v) {
                                                        " microsec/sample" + crlf
                                                  : datalabel(f.nsamp, f.srate);
   selectdatatype(v);
-  // SEG-Y and SU raw field data are gathered by field record.
-  if (b.format.format != DataFormat::native && f.datatype == 0) f.keyword1 = word::kFieldFile;
+  f.keyword1 = readerof(b.format).gatherkeyword(f.datatype, f.keyword1);
   readhistname(v);
   v.ui.opthist = true;
   closehistory(v);
@@ -248,7 +246,8 @@ void fileopen(Viewer& v) {
   if (v.hooks) v.hooks->commandsChanged();
   v.fileinfo.label4 = b.format.history.empty() ? historylabel(f.histname) : crlf + " History: SEG-Y textual header";
   v.fileinfo.label2 += f.datatypetext + crlf;
-  if (b.format.format != DataFormat::native) v.fileinfo.label2 += " " + formatname(b.format) + crlf;
+  const std::string formattext = formatname(b.format);
+  if (!formattext.empty()) v.fileinfo.label2 += " " + formattext + crlf;
   if (b.format.recordsamples > 0)
     v.fileinfo.label2 += " A picture reads" + inttext(f.nsamp) + " samples of each trace from the" + crlf +
                          " Plot Starting Time on; normalisation uses those samples" + crlf;

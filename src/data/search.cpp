@@ -55,16 +55,9 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   const double wordnumber = parsevalue(d.Text2);
   const double value = parsevalue(d.Text1);
   if (!(wordnumber >= 1 && wordnumber <= 120)) return refuse(v, "Header index value out of range. 0<x<121");
-  if (b.format.format == DataFormat::native) {
-    if (!(value > 0 && value < 32768)) return refuse(v, "Search value out of range. 0<x<32768");
-  } else {
-    // SEG-Y and SU: any value the whole field of that word can hold.
-    const int w = static_cast<int>(wordnumber);
-    const int64_t low = fieldmin(b.format, w), high = fieldmax(b.format, w);
-    if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high))) {
-      return refuse(v, "Search value out of range. " + std::to_string(low) + "<=x<=" + std::to_string(high));
-    }
-  }
+  std::string range;
+  if (!readerof(b.format).searchable(b.format, static_cast<int>(wordnumber), value, range))
+    return refuse(v, "Search value out of range. " + range);
 
   v.setbusy(true);
   d.stopflag = false;

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "formats/samplecodes.h"
@@ -16,12 +17,13 @@
 
 namespace tarnell {
 
+using namespace segyrecords;
+
 namespace {
 
 constexpr int64_t kTextBytes = 3200;
 constexpr int64_t kBinaryBytes = 400;
 constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
-constexpr int kMaxSamples = 32767;  // the most samples a trace of the engine holds
 constexpr int kEngineBytes = 130000; // the most bytes of one trace's samples the engine reads
 constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
 constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary in length
@@ -34,38 +36,6 @@ int samplebytes(int code) { return samplecodebytes(code); }
 
 // Format codes the reader knows: the standard's, and 0 (read as IBM float).
 bool knowncode(int code) { return samplecodebytes(code) != 0; }
-
-// The trace header of a SEG-Y/SU file as the field values the reader uses.
-struct TraceFields {
-  int32_t samples = 0, interval = 0;  // as the trace says (0 = none)
-  int64_t gatherkey = 0;
-};
-
-TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw) {
-  TraceFields t;
-  t.samples = uint16at(raw + SEGY_TR_SAMPLE_COUNT - 1, f.order);
-  t.interval = uint16at(raw + SEGY_TR_SAMPLE_INTER - 1, f.order);
-  if (f.gatherword != 0) t.gatherkey = fieldvalue(f, raw, f.gatherword);
-  return t;
-}
-
-// The sample count of a trace: its own, or the binary header's where it has 0.
-int32_t samplesof(const TraceFormat& f, const TraceFields& t) { return t.samples != 0 ? t.samples : f.binsamples; }
-
-// The trace's samples count is bad input: a fixed-length file's trace that
-// says another count than the binary header.
-bool wrongcount(const TraceFormat& f, const TraceFields& t) {
-  return f.fixedlength && t.samples != 0 && t.samples != f.binsamples;
-}
-
-int64_t recordbytes(const TraceFormat& f, int32_t samples) {
-  return kHeaderBytes + static_cast<int64_t>(samples) * f.samplebytes;
-}
-
-// Reads the 240 bytes at pos; false when the file has not that many there.
-bool headerat(int32_t h, int64_t pos, unsigned char* raw) {
-  return llseek(h, pos, 0) == pos && hreed(raw, h, kHeaderBytes) > 0;
-}
 
 // A trace header that starts at pos lies inside the traces (a rev 2 file
 // may say where they end: what follows is not read as traces).
@@ -194,53 +164,6 @@ std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, Trac
   return {};
 }
 
-// SU: the first trace header in the byte order in which it is plausible.
-// Either order can give a count that fits the file (a big-endian count of
-// 256 reads as 1 in little-endian), so the order is chosen by the most
-// telling sign that holds in one of them: the second trace header, where
-// the first one's length puts it, has the same count and interval (or the
-// file is that one trace); then the file holds whole traces of that
-// length; then the first header alone.
-std::string suheaders(int32_t h, int64_t size, TraceFormat& f) {
-  f.format = DataFormat::su;
-  f.samplecode = SEGY_IEEE_FLOAT_4_BYTE;
-  f.samplebytes = 4;
-  unsigned char raw[kHeaderBytes], second[kHeaderBytes];
-  if (!headerat(h, 0, raw)) return "The SU file ends inside its first trace header.";
-  auto sign = [&](int tier) {
-    const TraceFields t = fieldsof(f, raw);
-    // A count past the engine's limit is still the file's where the traces
-    // bear it out: the open then refuses it with its own message.
-    if (t.samples < 1 || t.samples > (tier == 2 ? kMaxSamples : 65535) || t.interval < 1) return false;
-    const int64_t record = recordbytes(f, t.samples);
-    if (record > size) return false;
-    if (tier == 1) return size % record == 0;
-    if (tier == 2) return true;
-    if (size == record) return true;
-    if (!headerat(h, record, second)) return false;
-    const TraceFields n = fieldsof(f, second);
-    return n.samples == t.samples && n.interval == t.interval;
-  };
-  for (int tier : {0, 1, 2})
-    for (ByteOrder o : {ByteOrder::little, ByteOrder::big}) {
-      f.order = o;
-      if (sign(tier)) {
-        f.datatype = -1;
-        return {};
-      }
-    }
-  f.order = ByteOrder::little;
-  return "The first SU trace header gives no valid sample count or interval.";
-}
-
-bool hasextension(const std::string& path, const char* ext) {
-  const size_t n = std::strlen(ext);
-  if (path.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
-  return true;
-}
-
 // The first trace and the traces' length against the file's size.
 std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
   unsigned char raw[kHeaderBytes];
@@ -307,6 +230,46 @@ int64_t windowof(const TraceFormat& f) {
 
 }  // namespace
 
+namespace segyrecords {
+
+TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw) {
+  TraceFields t;
+  t.samples = uint16at(raw + SEGY_TR_SAMPLE_COUNT - 1, f.order);
+  t.interval = uint16at(raw + SEGY_TR_SAMPLE_INTER - 1, f.order);
+  if (f.gatherword != 0) t.gatherkey = fieldvalue(f, raw, f.gatherword);
+  return t;
+}
+
+// The sample count of a trace: its own, or the binary header's where it has 0.
+int32_t samplesof(const TraceFormat& f, const TraceFields& t) { return t.samples != 0 ? t.samples : f.binsamples; }
+
+// The trace's samples count is bad input: a fixed-length file's trace that
+// says another count than the binary header.
+bool wrongcount(const TraceFormat& f, const TraceFields& t) {
+  return f.fixedlength && t.samples != 0 && t.samples != f.binsamples;
+}
+
+int64_t recordbytes(const TraceFormat& f, int32_t samples) {
+  return kHeaderBytes + static_cast<int64_t>(samples) * f.samplebytes;
+}
+
+// Reads the 240 bytes at pos; false when the file has not that many there.
+bool headerat(int32_t h, int64_t pos, unsigned char* raw) {
+  return llseek(h, pos, 0) == pos && hreed(raw, h, kHeaderBytes) > 0;
+}
+
+// The traces of a file whose headers are read: the first one and their
+// length against the file's size, then the gathers.
+std::string traces(int32_t h, int64_t size, TraceFormat& f) {
+  std::string why = firsttrace(h, size, f);
+  if (!why.empty()) return why;
+  if (f.datatype < 0) decidegathers(h, f);
+  setgathers(f);
+  return {};
+}
+
+}  // namespace segyrecords
+
 std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
   std::string out;
   out.reserve(static_cast<size_t>(size + size / 80 * 2 + 2));
@@ -321,26 +284,6 @@ std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
     out += l + "\r\n";
   }
   return out;
-}
-
-std::string recogniseformat(int32_t h, const std::string& path, TraceFormat& f) {
-  f = TraceFormat{};
-  const int64_t size = llseek(h, 0, 2);
-  std::string why;
-  std::vector<unsigned char> head(kFileHeaders);
-  bool ebcdic = false;
-  const bool segy = size >= kFileHeaders && llseek(h, 0, 0) == 0 && hreed(head.data(), h, kFileHeaders) > 0 &&
-                    istext(head.data(), kTextBytes, ebcdic);
-  if (segy) why = segyheaders(h, size, head.data(), f);
-  else if (hasextension(path, ".su")) why = suheaders(h, size, f);
-  if (why.empty() && f.format != DataFormat::native) why = firsttrace(h, size, f);
-  if (why.empty() && f.format != DataFormat::native) {
-    if (f.datatype < 0) decidegathers(h, f);
-    setgathers(f);
-  }
-  if (!why.empty()) f = TraceFormat{};
-  llseek(h, 0, 0);
-  return why;
 }
 
 int32_t segyreadheader(TraceBuffers& b, int32_t h) {
@@ -447,6 +390,72 @@ int32_t enginesamples(const TraceFormat& f) {
 
 bool longtrace(const TraceBuffers& b) {
   return b.format.format != DataFormat::native && b.samples > enginesamples(b.format);
+}
+
+std::string samplesandorder(const TraceFormat& f) {
+  return std::string(samplecodename(f.samplecode)) + ", " + (f.order == ByteOrder::big ? "big-endian" : "little-endian");
+}
+
+Claim SegyReader::recognise(const FileStart& s, TraceFormat& f, std::string& why) const {
+  bool ebcdic = false;
+  if (s.head.size() < kFileHeaders || !istext(s.head.data(), kTextBytes, ebcdic)) return Claim::no;
+  why = segyheaders(s.handle, s.size, s.head.data(), f);
+  if (why.empty()) why = traces(s.handle, s.size, f);
+  return why.empty() ? Claim::yes : Claim::refused;
+}
+
+int32_t SegyReader::readheader(TraceBuffers& b, int32_t handle) const { return segyreadheader(b, handle); }
+void SegyReader::traceformat(TraceBuffers& b) const { segytraceformat(b); }
+SampleResult SegyReader::readsamples(TraceBuffers& b, int32_t handle) const { return segyreadsamples(b, handle); }
+int SegyReader::samplesize(const TraceFormat& f, bool) const { return f.samplebytes; }
+
+float SegyReader::sample(const TraceFormat& f, bool, unsigned char* bytes) const {
+  float out = 0;
+  segyfloats(f, bytes, 1, &out);
+  return out;
+}
+
+bool SegyReader::readsinwindows(const TraceBuffers& b) const { return longtrace(b); }
+bool SegyReader::widetimes() const { return true; }
+
+int64_t SegyReader::wordvalue(const TraceFormat& f, const unsigned char* raw, const int16_t*, int k) const {
+  return fieldvalue(f, raw, k);
+}
+
+int64_t SegyReader::fieldmin(const TraceFormat&, int k) const {
+  const HeaderField* field = fieldofword(k);
+  return !field || field->size == 2 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+}
+
+int64_t SegyReader::fieldmax(const TraceFormat&, int k) const {
+  const HeaderField* field = fieldofword(k);
+  return !field || field->size == 2 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+}
+
+bool SegyReader::searchable(const TraceFormat& f, int k, double value, std::string& range) const {
+  // Any value the whole field of that word can hold.
+  const int64_t low = fieldmin(f, k), high = fieldmax(f, k);
+  range = std::to_string(low) + "<=x<=" + std::to_string(high);
+  return value >= static_cast<double>(low) && value <= static_cast<double>(high);
+}
+
+// Keys are whole 4-byte fields.
+double SegyReader::recordtop() const { return 2147483647.0; }
+
+// Raw field data are gathered by field record.
+int16_t SegyReader::gatherkeyword(int16_t datatype, int16_t tablekeyword) const {
+  return datatype == 0 ? static_cast<int16_t>(word::kFieldFile) : tablekeyword;
+}
+
+bool SegyReader::tablesfields() const { return true; }
+
+std::string SegyReader::name(const TraceFormat& f) const {
+  return "SEG-Y rev " + std::to_string(f.revision) + ", " + samplesandorder(f);
+}
+
+const FormatReader& segyreader() {
+  static const SegyReader reader;
+  return reader;
 }
 
 }  // namespace tarnell

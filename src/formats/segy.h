@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SEG-Y and SU files read as the viewer's own trace records.
+// The SEG-Y reader: SEG-Y files read as the viewer's own trace records. The
+// SU reader (formats/su.h) reads SU files' traces with it.
 //
-// recogniseformat() looks at a newly opened file and fills the reader's
-// TraceFormat: SEG-Y by its content (a textual header that reads as EBCDIC or
+// A file is SEG-Y by its content: a textual header that reads as EBCDIC or
 // ASCII text, a binary header with a sample format the reader knows, in
-// either byte order), SU by the extension ".su" and a plausible first trace
-// header; anything else is native and read exactly as before.
+// either byte order.
 //
-// The reader then hands every SEG-Y or SU trace on as the native record it
+// The reader hands every SEG-Y or SU trace on as the native record it
 // stands for: trhead word k is the 16-bit value at SEG-Y trace header bytes
 // 2k-1 and 2k (fields put into big-endian order first), except the words the
 // native format alone gives a meaning, which are derived for the open and the
@@ -26,15 +25,62 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/reader.h"
 #include "formats/tracefile.h"
 
 namespace tarnell {
 
-// Recognises the format of the file open on handle (path for its extension)
-// and fills f; the handle is left at position 0. Returns an empty text when
-// the file can be read, else why it cannot (one line, for the open's
-// message); f is then native.
-std::string recogniseformat(int32_t handle, const std::string& path, TraceFormat& f);
+class SegyReader : public FormatReader {
+ public:
+  Claim recognise(const FileStart& s, TraceFormat& f, std::string& why) const override;
+  int32_t readheader(TraceBuffers& b, int32_t handle) const override;
+  void traceformat(TraceBuffers& b) const override;
+  SampleResult readsamples(TraceBuffers& b, int32_t handle) const override;
+  int samplesize(const TraceFormat& f, bool floats) const override;
+  float sample(const TraceFormat& f, bool floats, unsigned char* bytes) const override;
+  bool readsinwindows(const TraceBuffers& b) const override;
+  bool widetimes() const override;
+  int64_t wordvalue(const TraceFormat& f, const unsigned char* raw, const int16_t* trhead, int k) const override;
+  int64_t fieldmin(const TraceFormat& f, int k) const override;
+  int64_t fieldmax(const TraceFormat& f, int k) const override;
+  bool searchable(const TraceFormat& f, int k, double value, std::string& range) const override;
+  double recordtop() const override;
+  int16_t gatherkeyword(int16_t datatype, int16_t tablekeyword) const override;
+  bool tablesfields() const override;
+  std::string name(const TraceFormat& f) const override;
+};
+
+const FormatReader& segyreader();
+
+// The samples' name and the byte order, as File Information gives them
+// after the format ("IBM float, big-endian").
+std::string samplesandorder(const TraceFormat& f);
+
+// SEG-Y trace records, shared by the SEG-Y and SU readers.
+namespace segyrecords {
+
+inline constexpr int kMaxSamples = 32767;  // the most samples a trace of the engine holds
+
+// A trace header as the field values the reader uses.
+struct TraceFields {
+  int32_t samples = 0, interval = 0;  // as the trace says (0 = none)
+  int64_t gatherkey = 0;
+};
+TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw);
+// The sample count of a trace: its own, or the binary header's where it has 0.
+int32_t samplesof(const TraceFormat& f, const TraceFields& t);
+// A fixed-length file's trace that says another count than the binary header.
+bool wrongcount(const TraceFormat& f, const TraceFields& t);
+// The bytes of a record of that many samples, its header included.
+int64_t recordbytes(const TraceFormat& f, int32_t samples);
+// Reads the 240 bytes at pos; false when the file has not that many there.
+bool headerat(int32_t h, int64_t pos, unsigned char* raw);
+// The traces of a file whose headers are read into f: the first trace and
+// the traces' length against the file's size, then how the traces gather.
+// Empty, or why the file cannot be read.
+std::string traces(int32_t h, int64_t size, TraceFormat& f);
+
+}  // namespace segyrecords
 
 // The next SEG-Y/SU trace header: as readtraceheader. A position before the
 // first trace (a rewind to 0) reads the first trace. A trace of a

@@ -34,6 +34,12 @@ inline constexpr int16_t kFloatMarker = 21930;  // 0x55AA
 inline constexpr int kHeaderBytes = 240;
 inline constexpr int kHistNameOffset = 186;
 
+// Result of reading one sample block.
+struct SampleResult {
+  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed), -1 bad handle
+  bool cut = false;        // the trace has more samples than trdata holds: cut to fit
+};
+
 struct TraceBuffers {
   // trhead[1..120] = header words; element 0 is never written and stays 0.
   std::array<int16_t, 121> trhead{};

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a data file trace by trace.
+// Reading a data file trace by trace, whatever its format.
 //
-// A data file is a run of trace records: a 240-byte header of 120 little-endian
-// 16-bit words, then the sample block that header sizes (word 58 samples,
-// float when word 60 = 21930, else 16-bit). Every header word is decoded
-// little-endian whatever the host.
+// Each step asks the open file's reader (formats/reader.h, kept in
+// TraceBuffers::format), which hands every trace on as the native record it
+// stands for (formats/native.h): 120 header words in trhead, then the sample
+// block that header sizes (word 58 samples, float when word 60 = 21930, else
+// 16-bit).
 //
 // One trace, as every reader does it:
 //   if (readtraceheader(b, h) <= 0) -> end of the file
@@ -23,6 +24,7 @@
 #include <cstdint>
 
 #include "formats/byteorder.h"
+#include "formats/reader.h"
 #include "formats/tracebuffers.h"
 
 namespace tarnell {
@@ -35,12 +37,6 @@ int32_t readtraceheader(TraceBuffers& b, int32_t handle);
 // Sets float32flag and tracebytes from the header in trhead (words 60 and 58).
 // A word 58 of 0 or less gives tracebytes < 2: the samples are not to be read.
 void settraceformat(TraceBuffers& b);
-
-// Result of reading one sample block.
-struct SampleResult {
-  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed), -1 bad handle
-  bool cut = false;        // the trace has more samples than trdata holds: cut to fit
-};
 
 // Reads the sample block of the header in hand (call it only when tracebytes
 // >= 2) into trdata[1..word 58]; 16-bit samples go through intdata, resized to

@@ -5,13 +5,13 @@
 // - TraceFormat: which format the open file has (native, SEG-Y or SU), its
 //   byte order and, for SEG-Y, revision and sample format. The reader keeps
 //   one in TraceBuffers::format; a native file has the default value.
-// - TraceBuffers::rawheader (data/tracebuffers.h) holds the current trace's
-//   240 header bytes exactly as the file has them, whatever its format.
+// - TraceBuffers::rawheader (formats/tracebuffers.h) holds the current
+//   trace's 240 header bytes exactly as the file has them, whatever its format.
 // - The standard trace header fields and their short names are in
 //   formats/fieldnames.h (tracefields(), fieldofword(), fieldnamed()).
-// - fieldvalue()/headervalue(): the whole value of the field that header
-//   word k belongs to, read in the file's byte order (a native file's word k
-//   is its own 16-bit value).
+// - fieldvalue(): the whole value of the field that header word k belongs
+//   to, read in the file's byte order. What a format makes of a word
+//   (headervalue(), the ranges, the name) is its reader's (formats/reader.h).
 //
 // Nothing here fails: a word outside 1..120 has no field and the value 0.
 #pragma once
@@ -62,15 +62,5 @@ struct TraceFormat {
 // The whole value of the field word k belongs to, in raw (240 bytes in the
 // file's byte order).
 int64_t fieldvalue(const TraceFormat& f, const unsigned char* raw, int k);
-// The value the labels and the search use for word k of the current trace:
-// the whole field value for SEG-Y and SU, the 16-bit word for native files.
-int64_t headervalue(const TraceBuffers& b, int k);
-// The smallest and largest values word k's field can hold (native: a 16-bit word).
-int64_t fieldmin(const TraceFormat& f, int k);
-int64_t fieldmax(const TraceFormat& f, int k);
-
-// The format as File Information names it: "SEG-Y rev 1, IBM float,
-// big-endian", "SU, IEEE float, little-endian"; empty for native files.
-std::string formatname(const TraceFormat& f);
 
 }  // namespace tarnell

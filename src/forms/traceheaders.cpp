@@ -167,7 +167,7 @@ void TraceHeaders::relabel() {
   table_->setUpdatesEnabled(false);
   // A SEG-Y or SU field's name is wrapped to a narrow column with its byte
   // range on a line of its own; every column is wide enough for its caption.
-  const bool fields = v_.plot.plottedformat != DataFormat::native;
+  const bool fields = headersbyfield(v_);
   QHeaderView* header = table_->horizontalHeader();
   QFont bold = header->font();  // captions turn bold while their row is selected
   bold.setBold(true);

@@ -3,6 +3,7 @@
 #include "output/batch.h"
 
 #include "data/history.h"
+#include "formats/reader.h"
 #include "library/lowfile.h"
 #include "library/numtext.h"
 #include "output/printdialog.h"
@@ -17,7 +18,7 @@ namespace {
 // 4-byte fields: there an ending record of the native top, 32767, or above
 // reaches to the largest key, so the form's default range prints the whole file.
 float clamprecord(const Viewer& v, double value, bool ending) {
-  const double top = v.buf.format.format == DataFormat::native ? 32767 : 2147483647.0;
+  const double top = readerof(v.buf.format).recordtop();
   if (value < 0) return 0;
   if (value > top || (ending && value >= 32767)) return static_cast<float>(top);
   return static_cast<float>(value);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "formats/reader.h"
 #include "library/numtext.h"
 #include "plot/ploterror.h"
 #include "viewer.h"
@@ -44,7 +45,7 @@ float yline(const Viewer& v, float t) { return t - static_cast<float>(v.plot.sta
 bool rowtime(PlotRun& run, float t, int32_t& time) {
   const Viewer& v = run.v;
   float ms = t * v.plot.usperrow / 1000.0f + static_cast<float>(v.plot.firsttime);
-  if (v.buf.format.format != DataFormat::native) return run.r32(static_cast<double>(ms) + v.plot.windowms, time);
+  if (readerof(v.buf.format).widetimes()) return run.r32(static_cast<double>(ms) + v.plot.windowms, time);
   int16_t word = static_cast<int16_t>(time);
   const bool ok = run.r16(ms, word);
   time = word;

@@ -80,13 +80,13 @@ TraceFormat plottedformat(const PlotState& p) {
 }
 
 // SEG-Y and SU traces are tabled by their standard fields, native ones by word.
-bool byfield(const PlotState& p) { return p.plottedformat != DataFormat::native; }
+bool byfield(const PlotState& p) { return readerof(p.plottedformat).tablesfields(); }
 
 // Word w of a plotted trace as the readout shows it: the whole field in a
 // SEG-Y or SU file, the 16-bit word in a native one (0 outside 1..120).
 int64_t plottedvalue(const PlotState& p, const PlottedTrace& t, int w) {
   if (w < 1 || w > 120) return 0;
-  return byfield(p) ? fieldvalue(plottedformat(p), t.raw.data(), w) : t.trhead[w];
+  return readerof(p.plottedformat).wordvalue(plottedformat(p), t.raw.data(), t.trhead.data(), w);
 }
 
 }  // namespace
@@ -96,6 +96,8 @@ std::string headerwordname(int w) {
     if (n.word == w) return n.name;
   return {};
 }
+
+bool headersbyfield(const Viewer& v) { return byfield(v.plot); }
 
 std::vector<std::string> headercaptions(const Viewer& v) {
   std::vector<std::string> c{"Trace"};

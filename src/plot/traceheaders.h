@@ -31,6 +31,9 @@ struct TraceHeadersState {
 
 // The name of a header word the viewer reads ("CDP"), empty for the others.
 std::string headerwordname(int word);
+// The table has one column per standard field (the plotted traces' format
+// says so: SEG-Y and SU), else one per header word.
+bool headersbyfield(const Viewer& v);
 // The column captions: "Trace" (the position in the picture), then one per
 // header word: "12 CDP" for a named word, "17" for the others (SEG-Y, SU: one
 // per standard field, its name and byte range).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "formats/reader.h"
 #include "formats/tracebuffers.h"
 
 namespace tarnell {
