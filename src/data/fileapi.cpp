@@ -187,9 +187,11 @@ int openrt(RtFile& f, const std::string& name, int mode) {
       break;
     }
     case 3:
+      if (lhasopened(name)) return EBUSY;  // a data file is never written, as in mode 1
       f.fd = c.open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPerm);
       break;
     case 4:  // records of 128 bytes; no caller uses this mode
+      if (lhasopened(name)) return EBUSY;
       f.fd = c.open(name, O_RDWR | O_CREAT | O_CLOEXEC, kPerm);
       break;
   }

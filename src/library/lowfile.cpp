@@ -83,8 +83,32 @@ bool guardedcopy(unsigned char* out, const unsigned char* from, size_t n) {
   return true;
 }
 
+// A file lopen has opened: its device and inode, and its birth time where
+// the file system keeps one (a later file under a reused inode number is
+// another file).
+struct OpenedFile {
+  uint64_t dev = 0, ino = 0;
+  int64_t born = 0;
+  uint32_t bornns = 0;
+  bool hasborn = false;
+};
+
+// The identity of the file open on fd (or at path, following links, when
+// fd is AT_FDCWD); false when it cannot be told.
+bool identify(int fd, const char* path, OpenedFile* out) {
+  struct statx sx;
+  if (::statx(fd, path, *path ? 0 : AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) return false;
+  out->dev = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  out->ino = sx.stx_ino;
+  out->hasborn = (sx.stx_mask & STATX_BTIME) != 0;
+  out->born = sx.stx_btime.tv_sec;
+  out->bornns = sx.stx_btime.tv_nsec;
+  return true;
+}
+
 struct Table {
   std::vector<std::unique_ptr<Handle>> slots;  // handle n lives in slots[n-1]
+  std::vector<OpenedFile> opened;              // every file opened since the start, closed or not
   int error = 0;
 };
 
@@ -120,9 +144,8 @@ int64_t readat(int fd, unsigned char* out, int64_t count, int64_t offset) {
   return done;
 }
 
-}  // namespace
-
-int32_t lopen(const std::string& path, int32_t) {
+// lopen, counting the file among those opened when record is set.
+int32_t openhandle(const std::string& path, bool record) {
   // Non-blocking, so that a pipe or a device cannot hold the open up; what it
   // is decides after the open, on the file actually opened.
   int fd;
@@ -143,6 +166,14 @@ int32_t lopen(const std::string& path, int32_t) {
     ::close(fd);
     return fail(err);
   }
+  OpenedFile id;
+  if (record && identify(fd, "", &id)) {
+    auto& opened = table().opened;
+    const bool known = std::any_of(opened.begin(), opened.end(), [&](const OpenedFile& o) {
+      return o.dev == id.dev && o.ino == id.ino && o.hasborn == id.hasborn && o.born == id.born && o.bornns == id.bornns;
+    });
+    if (!known) opened.push_back(id);
+  }
   auto h = std::make_unique<Handle>();
   h->fd = fd;
   h->buf.resize(kBufferBytes);
@@ -158,6 +189,10 @@ int32_t lopen(const std::string& path, int32_t) {
   slots.push_back(std::move(h));
   return static_cast<int32_t>(slots.size());
 }
+
+}  // namespace
+
+int32_t lopen(const std::string& path, int32_t) { return openhandle(path, true); }
 
 int32_t lclose(int32_t handle) {
   Handle* h = find(handle);
@@ -298,12 +333,13 @@ int64_t lread(int32_t handle, void* buffer, int64_t count) {
 
 int lasterror() { return table().error; }
 
-bool lholds(uint64_t dev, uint64_t ino) {
-  for (const auto& h : table().slots) {
-    struct stat st;
-    if (h && ::fstat(h->fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == dev &&
-        static_cast<uint64_t>(st.st_ino) == ino)
-      return true;
+bool lhasopened(const std::string& path) {
+  OpenedFile id;
+  if (path.empty() || !identify(AT_FDCWD, path.c_str(), &id)) return false;
+  for (const OpenedFile& o : table().opened) {
+    if (o.dev != id.dev || o.ino != id.ino) continue;
+    // Without a birth time on either side the inode alone decides.
+    if (!o.hasborn || !id.hasborn || (o.born == id.born && o.bornns == id.bornns)) return true;
   }
   return false;
 }
@@ -349,7 +385,7 @@ std::string resolvepath(const std::string& path) {
 
 int lreadall(const std::string& path, int64_t most, std::string& out) {
   out.clear();
-  const int32_t h = lopen(path, kOpenReadShared);
+  const int32_t h = openhandle(path, false);
   if (h < 0) return lasterror();
   constexpr int64_t kPiece = 64 * 1024;
   int err = 0;

@@ -51,8 +51,6 @@ int64_t llseek(int32_t handle, int64_t offset, int origin);
 int64_t lread(int32_t handle, void* buffer, int64_t count);
 // POSIX errno of the last failed call.
 int lasterror();
-// Whether a handle is open on the file with this device and inode number.
-bool lholds(uint64_t dev, uint64_t ino);
 // The absolute path that path names as the system resolves it. Without a
 // ".." it is the text made absolute, "." and doubled slashes dropped (the
 // folders keep the names the user went through); with one, its folders are
@@ -64,7 +62,13 @@ std::string resolvepath(const std::string& path);
 // Reads the whole regular file at path through a handle (so never from a pipe
 // or a device, and never waiting) into out: 0, or the POSIX errno (as lopen's
 // for what is not a regular file; EFBIG for a file of more than most bytes,
-// whose first most + 1 bytes out then holds).
+// whose first most + 1 bytes out then holds). The file is not counted among
+// the files lopen has opened.
 int lreadall(const std::string& path, int64_t most, std::string& out);
+// Whether path (following links) names a file lopen has opened since the
+// program started, open now or closed since: the same device and inode (and
+// birth time, where the file system keeps one, so that a new file under a
+// reused inode number is not taken for it).
+bool lhasopened(const std::string& path);
 
 }  // namespace tarnell

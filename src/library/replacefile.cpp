@@ -167,7 +167,7 @@ int ReplaceFile::open(const std::string& path) {
   if (target_.size() == folder.size()) return fail(EISDIR);
   exists_ = kind == 1;
   if (exists_) {
-    if (isheldfile(target_)) return fail(EBUSY, "That is the data file that is open.");
+    if (isdatafile(target_)) return fail(EBUSY, "That is a data file the program has opened.");
     // Write-protected means not writable, even for a user whom the system
     // would let write it anyway.
     if ((perm & 0222) == 0) return fail(EACCES);
@@ -298,10 +298,7 @@ int replacefile(const std::string& path, std::string_view bytes, std::string* re
   return err;
 }
 
-bool isheldfile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && lholds(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
-}
+bool isdatafile(const std::string& path) { return lhasopened(path); }
 
 bool samefile(const std::string& a, const std::string& b) {
   struct stat sa, sb;

@@ -27,9 +27,9 @@
 //   umask. A target without any write permission bit is not writable
 //   (EACCES), whoever runs the program; a folder is EISDIR; anything else
 //   that is not a regular file (a FIFO, a device) is refused with ENODEV
-//   without opening it, so nothing can block; a file the program holds open
-//   for reading (the open data file, by device and inode, whatever the
-//   spelling or link) is refused with EBUSY.
+//   without opening it, so nothing can block; a data file the program has
+//   opened since it started, open now or closed since (by device and inode,
+//   whatever the spelling or link), is refused with EBUSY.
 #pragma once
 
 #include <cstddef>
@@ -90,9 +90,9 @@ class ReplaceFile {
 int replacefile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
                 FileCalls* calls = nullptr);
 
-// Whether path names a file the program holds open for reading (the open
-// data file), by device and inode.
-bool isheldfile(const std::string& path);
+// Whether path names a data file the program has opened since it started,
+// open now or closed since (by device and inode, whatever the spelling or link).
+bool isdatafile(const std::string& path);
 // Whether a and b name one file (the same device and inode); false when
 // either names nothing.
 bool samefile(const std::string& a, const std::string& b);

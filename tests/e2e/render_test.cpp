@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -325,6 +326,34 @@ TEST(Render, SaveIniWritesTheSettingsFileAsExitWouldEvenAfterARefusal) {
   l = inilines(readfile(cwd + "/out.ini"));
   ASSERT_EQ(l.size(), 22u);
   EXPECT_EQ(l[20], "-1  place holder no value ");
+}
+
+// The data file, closed before the settings are written, is still refused
+// as their target, by any name and whichever output would replace it.
+TEST(Render, NoOutputReplacesTheDataFileItRead) {
+  struct Case {
+    std::vector<std::string> synth;
+    const char* name;
+    const char* option;
+    const char* target;  // the name the output is given, beside the data
+  };
+  const Case cases[] = {
+      {{"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "100"}, "d.dat", "--save-ini", "d.dat"},
+      {{"--format", "segy", "--gathers", "1", "--traces", "4"}, "d.sgy", "--save-ini", "./link.ini"},
+      {{"--type", "cdp", "--gathers", "1", "--traces", "4", "--samples", "100"}, "d.dat", "--out", "hard.png"},
+      {{"--format", "su", "--gathers", "1", "--traces", "4"}, "d.su", "--headers", "d.su"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.target);
+    const std::string data = synth(c.synth, c.name);
+    const std::string cwd = folderof(data);
+    ASSERT_EQ(::symlink(c.name, (cwd + "/link.ini").c_str()), 0);
+    ASSERT_EQ(::link(data.c_str(), (cwd + "/hard.png").c_str()), 0);
+    const std::string before = readfile(data);
+    Result r = render({c.option, c.target, c.name}, cwd);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(readfile(data), before);
+  }
 }
 
 TEST(Render, TheSettingsFileNamedByIniIsReadWithTheDesktopsMessages) {

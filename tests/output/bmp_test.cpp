@@ -219,7 +219,7 @@ TEST_F(BmpTest, TheOpenDataFileIsNeitherOfferedNorReplaced) {
   EXPECT_EQ(platform.savedialogspecs[0].initialdir, dir.string());
   ASSERT_EQ(platform.boxes.size(), 2u);
   EXPECT_EQ(platform.boxes[1].text,
-            "The picture could not be saved as\r\n" + data.string() + "\r\nThat is the data file that is open.");
+            "The picture could not be saved as\r\n" + data.string() + "\r\nThat is a data file the program has opened.");
   EXPECT_EQ(slurp(data), "trace data");
   lclose(v.file.datafile);
 }

@@ -94,7 +94,7 @@ TEST_F(ExportTest, aFailureSaysWhyAndKeepsTheOldFile) {
     bool encodefails;
     std::string reason;
   } cases[] = {
-      {data, false, "That is the data file that is open."},
+      {data, false, "That is a data file the program has opened."},
       {dir / "old.png", true, "The picture could not be encoded."},
   };
   for (const Case& c : cases) {

@@ -186,22 +186,54 @@ TEST(WritesUnderFaults, targetsThatMustNotBeWrittenAreRefusedUntouched) {
   }
 }
 
-TEST(WritesUnderFaults, theOpenDataFileIsRefusedWhateverNameReachesIt) {
+TEST(WritesUnderFaults, everyDataFileOpenedIsRefusedWhateverNameReachesItOpenOrClosed) {
   const std::string data = writetempfile(kOld, "LINE104.DAT");
   const std::string folder = folderof(data);
   ASSERT_EQ(::link(data.c_str(), (folder + "/hard.bmp").c_str()), 0);
   ASSERT_EQ(::symlink("LINE104.DAT", (folder + "/soft.bmp").c_str()), 0);
+  ASSERT_EQ(::symlink("soft.bmp", (folder + "/softer.ini").c_str()), 0);
+  const std::string other = writetempfile(kOld, "earlier.dat");  // opened and closed before
+  const int32_t first = lopen(other, kOpenReadShared);
+  ASSERT_GT(first, 0);
+  lclose(first);
   const int32_t handle = lopen(data, kOpenReadShared);
   ASSERT_GT(handle, 0);
-  for (const std::string& name : {data, folder + "/./LINE104.DAT", folder + "/hard.bmp", folder + "/soft.bmp"}) {
-    SCOPED_TRACE(name);
-    std::string reason;
-    EXPECT_EQ(replacefile(name, kNew, &reason), EBUSY);
-    EXPECT_EQ(reason, "That is the data file that is open.");
-    EXPECT_EQ(readall(data), kOld);
+  const std::vector<std::string> names = {data, folder + "/./LINE104.DAT", folder + "/../" +
+                                          fs::path(folder).filename().string() + "/LINE104.DAT",
+                                          folder + "/hard.bmp", folder + "/soft.bmp", folder + "/softer.ini", other};
+  for (bool closed : {false, true}) {
+    if (closed) lclose(handle);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name + (closed ? " (closed)" : " (open)"));
+      std::string reason;
+      EXPECT_EQ(replacefile(name, kNew, &reason), EBUSY);
+      EXPECT_EQ(reason, "That is a data file the program has opened.");
+    }
   }
-  lclose(handle);
-  EXPECT_EQ(replacefile(folder + "/hard.bmp", kNew), 0) << "a file no longer open is an ordinary file";
+  EXPECT_EQ(readall(data), kOld);
+  EXPECT_EQ(readall(other), kOld);
+}
+
+TEST(WritesUnderFaults, aNewFileUnderTheInodeNumberOfADeletedDataFileIsWritten) {
+  const std::string folder = tempfolder();
+  const std::string data = folder + "/gone.dat";
+  std::ofstream(data) << kOld;
+  struct stat st;
+  ASSERT_EQ(::stat(data.c_str(), &st), 0);
+  const ino_t ino = st.st_ino;
+  const int32_t h = lopen(data, kOpenReadShared);
+  ASSERT_GT(h, 0);
+  lclose(h);
+  ASSERT_EQ(::unlink(data.c_str()), 0);
+  std::string reused;
+  for (int i = 0; i < 200 && reused.empty(); ++i) {
+    const std::string name = folder + "/f" + std::to_string(i);
+    std::ofstream(name) << kOld;
+    if (::stat(name.c_str(), &st) == 0 && st.st_ino == ino) reused = name;
+  }
+  if (reused.empty()) GTEST_SKIP() << "this file system gave the deleted file's inode number to no new file";
+  std::string reason;
+  EXPECT_EQ(replacefile(reused, kNew, &reason), 0) << reason;
 }
 
 TEST(WritesUnderFaults, aReplacedFileKeepsItsLinkAndModeAndAnyNameTheSystemTakes) {
