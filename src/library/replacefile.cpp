@@ -30,17 +30,43 @@ std::string folderof(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A link planted in a shared folder (sticky, as /tmp): one whose owner is
+// neither the folder's owner nor the writing user. Followed, it would let
+// another user choose which file is replaced.
+bool plantedlink(const struct stat& link, const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && link.st_uid != folder.st_uid && link.st_uid != ::geteuid();
+}
+
 // The file a chain of symbolic links ends at (the path itself when it is no
-// link, or names nothing yet); empty with ELOOP for a chain that never ends.
-std::string resolvelinks(std::string path) {
+// link, or names nothing yet); empty with errno set and why in words when
+// the chain never ends or must not be followed: a link planted in a shared
+// folder, or one there that names nothing (following it would make a file
+// wherever it points).
+std::string resolvelinks(std::string path, std::string* why) {
+  bool shared = false;  // a link of the chain lies in a sticky folder
   for (int hop = 0; hop < 40; ++hop) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    struct stat st, dir;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (!shared || (errno != ENOENT && errno != ENOTDIR)) return path;
+      *why = "That is a link in a shared folder to a file that does not exist; it is not followed.";
+      errno = EACCES;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    const std::string folder = folderof(path);
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0) {
+      shared = true;
+      if (plantedlink(st, dir)) {
+        *why = "That is a link another user made in a shared folder; it is not followed.";
+        errno = EACCES;
+        return {};
+      }
+    }
     std::string text(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
     if (n <= 0 || static_cast<size_t>(n) >= text.size()) return path;
     text.resize(static_cast<size_t>(n));
-    path = text[0] == '/' ? text : folderof(path) + text;
+    path = text[0] == '/' ? text : folder + text;
   }
   errno = ELOOP;
   return {};
@@ -155,8 +181,9 @@ int ReplaceFile::open(const std::string& path) {
   size_ = 0;
   inplace_ = exists_ = false;
   if (path.empty()) return fail(ENOENT);
-  target_ = resolvelinks(path);
-  if (target_.empty()) return fail(errno);
+  std::string why;
+  target_ = resolvelinks(path, &why);
+  if (target_.empty()) return fail(errno, why);
   int perm = 0;
   const int kind = calls_->kind(target_, &perm);
   if (kind < 0) return fail(errno);
@@ -171,7 +198,7 @@ int ReplaceFile::open(const std::string& path) {
     // Write-protected means not writable, even for a user whom the system
     // would let write it anyway.
     if ((perm & 0222) == 0) return fail(EACCES);
-    const int probe = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    const int probe = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (probe < 0) return fail(errno);
     calls_->close(probe);
     perm_ = perm;
@@ -259,7 +286,7 @@ int ReplaceFile::copyover() {
   struct stat st;
   if (::fstat(fd_, &st) != 0 || st.st_size != size_)
     return fail(EIO, "The new content could not be made complete in the temporary folder.");
-  const int out = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  const int out = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
   if (out < 0) return fail(errno);
   int err = calls_->reserve(out, size_) == 0 || errno == EOPNOTSUPP ? 0 : errno;
   if (err != 0) {

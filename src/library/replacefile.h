@@ -22,9 +22,12 @@
 //   is reserved, and the bytes are copied over the target in one pass with
 //   every write checked. A kill during that copy can still leave the target
 //   damaged: it is the only case in which the old content is not kept.
-// - The target is the file a symbolic link names (the link stays); a
-//   replaced file keeps its permission bits, a new one gets 0666 less the
-//   umask. A target without any write permission bit is not writable
+// - The target is the file a symbolic link names (the link stays), and a
+//   link to nothing makes the file it names; but in a shared folder (sticky,
+//   as /tmp) a link whose owner is neither the folder's owner nor the writing
+//   user, or any link there that names nothing, is not followed (EACCES), so
+//   no other user can choose the file that is written. A replaced file keeps
+//   its permission bits, a new one gets 0666 less the umask. A target without any write permission bit is not writable
 //   (EACCES), whoever runs the program; a folder is EISDIR; anything else
 //   that is not a regular file (a FIFO, a device) is refused with ENODEV
 //   without opening it, so nothing can block; a data file the program has

@@ -5,6 +5,7 @@
 // what is left in its folder (nothing of ours). The sanitizer build runs
 // these too.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,6 +300,70 @@ TEST(WritesUnderFaults, aWriterKilledMidwayLeavesNothingAndOnlyTheEndedWritersNa
     std::ofstream(folder + "/" + ended) << "left";
     ASSERT_EQ(replacefile(path, "new"), 0);
     EXPECT_EQ(filesin(folder), (std::vector<std::string>{living, "Tarnell.ini"}));
+  }
+}
+
+// A user id no account has, for files of "another user" (made by root with
+// chown, so no account is needed).
+uid_t unuseduid() {
+  uid_t uid = 54321;
+  while (::getpwuid(uid) != nullptr) ++uid;
+  return uid;
+}
+
+// In a shared folder (sticky, writable by all) only links of the folder's
+// owner or of the writing user are followed, and never one that names
+// nothing; everywhere else a link is followed as before.
+TEST(WritesInASharedFolder, aLinkAnotherUserPlantedIsNotFollowedNorADanglingOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made with chown, which needs root";
+  const uid_t other = unuseduid();
+  struct Case {
+    const char* name;
+    mode_t foldermode;
+    bool folderofother;  // the folder belongs to the other user
+    bool linkofother;    // the link belongs to the other user
+    const char* to;      // what the link names, from the folder
+    int err;
+  } cases[] = {
+      {"another user's link to a private file", 01777, false, true, "../private/precious", EACCES},
+      {"another user's link to nothing", 01777, false, true, "../private/made", EACCES},
+      {"the writer's own link to nothing", 01777, false, false, "../private/made", EACCES},
+      {"the writer's own link", 01777, false, false, "../private/precious", 0},
+      {"a link of the folder's owner", 01777, true, true, "../private/precious", 0},
+      {"another user's link in a folder that is not sticky", 0777, false, true, "../private/precious", 0},
+      {"another user's link to nothing in a folder that is not sticky", 0777, false, true, "../private/made", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = tempfolder();
+    const std::string shared = base + "/shared", priv = base + "/private";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(priv.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.foldermode), 0);
+    if (c.folderofother) {
+      ASSERT_EQ(::chown(shared.c_str(), other, other), 0);
+    }
+    std::ofstream(priv + "/precious") << kOld;
+    const std::string link = shared + "/out.png";
+    ASSERT_EQ(::symlink(c.to, link.c_str()), 0);
+    if (c.linkofother) {
+      ASSERT_EQ(::lchown(link.c_str(), other, other), 0);
+    }
+    // A chain reaching the shared folder's link from a folder of the writer's own.
+    ASSERT_EQ(::symlink("shared/out.png", (base + "/mine.png").c_str()), 0);
+    for (const std::string& name : {link, base + "/mine.png"}) {
+      SCOPED_TRACE(name);
+      std::string reason;
+      EXPECT_EQ(replacefile(name, kNew, &reason), c.err) << reason;
+      const bool followed = c.err == 0;
+      EXPECT_EQ(readall(priv + "/precious"), followed && std::strcmp(c.to, "../private/precious") == 0 ? kNew : kOld);
+      EXPECT_EQ(fs::exists(priv + "/made"), followed && std::strcmp(c.to, "../private/made") == 0);
+      if (!followed) {
+        EXPECT_NE(reason.find("shared folder"), std::string::npos) << reason;
+      }
+      std::ofstream(priv + "/precious") << kOld;
+      fs::remove(priv + "/made");
+    }
   }
 }
 
