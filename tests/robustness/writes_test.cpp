@@ -213,6 +213,12 @@ TEST(WritesUnderFaults, everyDataFileOpenedIsRefusedWhateverNameReachesItOpenOrC
   }
   EXPECT_EQ(readall(data), kOld);
   EXPECT_EQ(readall(other), kOld);
+
+  // A file read whole for the program's own use (a picture, the manual) is no data file.
+  const std::string picture = writetempfile(kOld, "about.png");
+  std::string bytes;
+  ASSERT_EQ(lreadall(picture, 1000, bytes), 0);
+  EXPECT_EQ(replacefile(picture, kNew), 0);
 }
 
 TEST(WritesUnderFaults, aNewFileUnderTheInodeNumberOfADeletedDataFileIsWritten) {
