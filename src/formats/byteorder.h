@@ -6,6 +6,8 @@
 // - unsignedat(p, size, order): the unsigned integer of 1 to 8 bytes at p.
 // - int16at/uint16at/int32at/uint32at: the 2- and 4-byte fields.
 // - leword(p): the signed 16-bit little-endian word (a native header word).
+// - wordat<Size, Big>(p): the unsigned word of 1 to 8 bytes, its size and
+//   order fixed at compile time (the sample decoders' loops).
 // - swapbytes(p, n, size): n values of `size` bytes turned, in place, into
 //   the other byte order; tohost(p, n, size, order) does it only where the
 //   file's order is not the host's.
@@ -13,6 +15,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tarnell {
@@ -36,6 +39,26 @@ inline uint64_t unsignedat(const unsigned char* p, int size, ByteOrder o) {
   uint64_t u = 0;
   for (int i = 0; i < size; ++i) u = (u << 8) | p[o == ByteOrder::big ? i : size - 1 - i];
   return u;
+}
+
+// The unsigned word of Size bytes at p, most significant byte first when Big.
+template <int Size, bool Big>
+inline uint64_t wordat(const unsigned char* p) {
+  if constexpr (Size == 4) {
+    uint32_t u;
+    std::memcpy(&u, p, 4);
+    if constexpr (Big == (std::endian::native == std::endian::little)) u = __builtin_bswap32(u);
+    return u;
+  } else if constexpr (Size == 8) {
+    uint64_t u;
+    std::memcpy(&u, p, 8);
+    if constexpr (Big == (std::endian::native == std::endian::little)) u = __builtin_bswap64(u);
+    return u;
+  } else {
+    uint64_t u = 0;
+    for (int i = 0; i < Size; ++i) u = (u << 8) | p[Big ? i : Size - 1 - i];
+    return u;
+  }
 }
 
 inline int16_t leword(const unsigned char* p) { return int16at(p, ByteOrder::little); }

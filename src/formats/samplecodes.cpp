@@ -21,26 +21,6 @@ inline float nearestfloat(double d) {
   return static_cast<float>(d);
 }
 
-// The unsigned word of Size bytes at p, most significant byte first when big.
-template <int Size, bool Big>
-inline uint64_t wordat(const unsigned char* p) {
-  if constexpr (Size == 4) {
-    uint32_t u;
-    std::memcpy(&u, p, 4);
-    if constexpr (Big == (std::endian::native == std::endian::little)) u = __builtin_bswap32(u);
-    return u;
-  } else if constexpr (Size == 8) {
-    uint64_t u;
-    std::memcpy(&u, p, 8);
-    if constexpr (Big == (std::endian::native == std::endian::little)) u = __builtin_bswap64(u);
-    return u;
-  } else {
-    uint64_t u = 0;
-    for (int i = 0; i < Size; ++i) u = (u << 8) | p[Big ? i : Size - 1 - i];
-    return u;
-  }
-}
-
 // The signed value of a Size-byte two's-complement word.
 template <int Size>
 inline int64_t signedof(uint64_t u) {
