@@ -13,6 +13,7 @@
 #include "formats/samplecodes.h"
 #include "formats/segylayout.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "library/proclib.h"
 
 namespace tarnell {
@@ -25,6 +26,7 @@ constexpr int64_t kTextBytes = 3200;
 constexpr int64_t kBinaryBytes = 400;
 constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
 constexpr int kEngineBytes = 130000; // the most bytes of one trace's samples the engine reads
+constexpr int kTimeScalarWord = 108;  // the header word of bytes 215-216
 constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
 constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary in length
 
@@ -228,6 +230,19 @@ int64_t windowof(const TraceFormat& f) {
   return f.windowsamples > 0 ? std::min(f.windowsamples, enginesamples(f)) : enginesamples(f);
 }
 
+// The delay (bytes 109-110) in ms as a rev 1 file means it: scaled by the
+// time scalar (bytes 215-216) as coordinates are by theirs (negative
+// divides, positive multiplies, 0 is 1), the nearest whole ms (halves to
+// even), held in 16 bits (a delay past them holds the largest of its sign).
+int16_t scaledtime(const TraceFormat& f, const unsigned char* raw) {
+  const double delay = static_cast<double>(fieldvalue(f, raw, word::kFirstTime));
+  const int64_t scalar = fieldvalue(f, raw, kTimeScalarWord);
+  const double ms = scalar > 0 ? delay * static_cast<double>(scalar) : scalar < 0 ? delay / static_cast<double>(-scalar) : delay;
+  int16_t out = 0;
+  if (!r16(ms, out)) out = ms < 0 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int16_t>::max();
+  return out;
+}
+
 }  // namespace
 
 namespace segyrecords {
@@ -328,6 +343,7 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   w[word::kInterval] = static_cast<int16_t>(interval <= 32767 ? interval : 0);
   w[word::kEncoding] = f.samplebytes == 4 ? kFloatMarker : 0;
   w[word::kSsn] = static_cast<int16_t>(fieldvalue(f, raw, word::kFieldFile));
+  if (f.format == DataFormat::segy && f.revision >= 1) w[word::kFirstTime] = scaledtime(f, raw);
   std::fill(w.begin() + word::kHistLength, w.end(), int16_t{0});
 
   // The gather ends where the next trace's key differs, or there is none.

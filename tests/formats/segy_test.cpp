@@ -13,6 +13,7 @@
 #include "data/search.h"
 #include "formats/samplecodes.h"
 #include "library/lowfile.h"
+#include "library/numtext.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
 #include "plot/traceheaders.h"
@@ -565,6 +566,43 @@ TEST(SegyFile, ARecordOfMoreThan32767MsLabelsEveryTimingLine) {
   for (const std::string& box : f.p.boxtexts()) ADD_FAILURE() << box;
   EXPECT_EQ(lefttimes(f),
             (std::vector<std::string>{"0", "5000", "10000", "15000", "20000", "25000", "30000", "35000", "40000"}));
+}
+
+// The time scalar of a rev 1 file scales the delay, and with it every time
+// the picture and the readout show; the header table and the search keep
+// the raw words. Rev 0 has no time scalar.
+TEST(SegyFile, TheTimeScalarScalesTheDelayOfEveryTimeShownButNotTheRawFields) {
+  struct Case {
+    int revision, delay, scalar, ms;
+  } const cases[] = {
+      {1, 10000, -10, 1000}, {2, 250, 4, 1000}, {1, 1000, 0, 1000}, {1, 25, -10, 2},
+      {1, 3, -2, 2},         {1, -500, 2, -1000}, {0, 1000, -10, 1000}, {1, 20000, 10, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.revision) + ": " + std::to_string(c.delay) + " by " + std::to_string(c.scalar));
+    test::ViewerFixture f;
+    SegySpec s = spec(c.revision, false, true, 5, 2);
+    std::vector<double> ramp(500);
+    for (int i = 0; i < 500; ++i) ramp[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < 2; ++i) s.traces.push_back(test::segytrace(9, i + 1, ramp));
+    for (SegyTrace& t : s.traces) t.fields[109] = c.delay, t.fields[215] = c.scalar;
+    s.samples = 500;
+    f.openbytes(test::segybytes(s), "delay.sgy");
+    ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+    EXPECT_EQ(f.v.plot.firsttime, c.ms);
+    replotat(f, 0, 1000, 500, 2000);
+    const std::vector<std::string> times = lefttimes(f);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), plaintext(c.ms));
+    EXPECT_EQ(headervalue(f.v.buf, 55), c.delay) << "the search reads the raw delay";
+    const std::vector<std::string> cells = headercells(f.v, 0);
+    const std::vector<std::string> captions = headercaptions(f.v);
+    for (size_t i = 0; i < captions.size(); ++i) {
+      if (captions[i].find("(109-110)") != std::string::npos) {
+        EXPECT_EQ(cells[i], std::to_string(c.delay));
+      }
+    }
+  }
 }
 
 TEST(SegyFile, ANativeFileOpenedAfterASegyFileReadsAsNativeAgain) {
