@@ -42,6 +42,23 @@ bool toplace(const std::string& text, WindowPlace& out) {
   return true;
 }
 
+// The whole text as one finite double in (lo, hi].
+bool todouble(const std::string& text, double lo, double hi, double& out) {
+  double x = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, x);
+  if (ec != std::errc() || p != end || !(x > lo) || !(x <= hi)) return false;
+  out = x;
+  return true;
+}
+
+// A number in its shortest form that reads back to the same double.
+std::string numbertext(double x) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, x);
+  return ec == std::errc() ? std::string(buf, p) : "0";
+}
+
 }  // namespace
 
 std::string viewsettingstext(const ViewSettings& s) {
@@ -52,6 +69,14 @@ std::string viewsettingstext(const ViewSettings& s) {
   out += std::string("colormap=") + kColormaps[s.colormap >= 0 && s.colormap < kColormapCount ? s.colormap : 0] + "\n";
   out += "headers=" + std::to_string(h.left) + "," + std::to_string(h.top) + "," + std::to_string(h.width) + "," +
          std::to_string(h.height) + "\n";
+  const DisplayProcessing& p = s.proc;
+  if (p.agcms > 0) out += "agc=" + numbertext(p.agcms) + "\n";
+  if (p.tpower > 0) out += "tpow=" + numbertext(p.tpower) + "\n";
+  if (p.balance) out += "balance=1\n";
+  if (p.reverse) out += "reverse=1\n";
+  if (p.pclip > 0) out += "pclip=" + numbertext(p.pclip) + "\n";
+  if (s.colorbar) out += "colorbar=1\n";
+  if (s.overlay) out += "overlay=1\n";
   return out;
 }
 
@@ -74,6 +99,17 @@ ViewSettings parseviewsettings(const std::string& text) {
         if (value == kColormaps[k]) s.colormap = k;
     } else if (key == "headers") {
       toplace(value, s.headers);
+    } else if (key == "agc") {
+      todouble(value, 0, 100000, s.proc.agcms);
+    } else if (key == "tpow") {
+      todouble(value, 0, 4, s.proc.tpower);
+    } else if (key == "pclip") {
+      todouble(value, 0, 100, s.proc.pclip);
+    } else if ((key == "balance" || key == "reverse" || key == "colorbar" || key == "overlay") &&
+               toint(value, 0, 1, n)) {
+      bool& flag = key == "balance" ? s.proc.balance : key == "reverse" ? s.proc.reverse
+                   : key == "colorbar" ? s.colorbar : s.overlay;
+      flag = n == 1;
     }
   }
   return s;

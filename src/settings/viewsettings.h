@@ -8,6 +8,17 @@
 //   colormap=grey            the density colours: grey, bwr, viridis or seismic
 //   headers=X,Y,W,H          the Trace Headers window's place and size in pixels (W 0: never placed)
 //
+// and, each written only when it is not its default (off), the display
+// processing and colour controls:
+//
+//   agc=MS                   AGC window length in ms (0 < MS <= 100000)
+//   tpow=N                   t-power gain exponent (0 < N <= 4)
+//   balance=1                each trace balanced to one RMS
+//   reverse=1                polarity reversed
+//   pclip=P                  percentile clip at P percent (0 < P <= 100)
+//   colorbar=1               a colour bar beside the variable-density display
+//   overlay=1                wiggles (or variable area) drawn over variable density
+//
 // Read at start through the file routines: a file that is missing, not a
 // regular file or damaged gives the defaults without a word, and so does each
 // line that is; unknown keys are skipped. A file that cannot be read (a read
@@ -17,6 +28,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "library/displayproc.h"
 
 namespace tarnell {
 
@@ -34,6 +47,9 @@ struct ViewSettings {
   bool density = false;    // variable-density display
   int16_t colormap = 0;    // 0 grey, 1 blue-white-red, 2 viridis, 3 seismic
   WindowPlace headers;     // the Trace Headers window
+  DisplayProcessing proc;  // applied to the samples as they are plotted
+  bool colorbar = false;   // colour bar beside variable density
+  bool overlay = false;    // wiggles over variable density
   bool operator==(const ViewSettings&) const = default;
 };
 

@@ -45,6 +45,24 @@ TEST(ViewSettingsText, EverySettingComesBackFromItsLines) {
   EXPECT_EQ(parseviewsettings("colormap=seismic\n").colormap, 3);
 }
 
+TEST(ViewSettingsText, DisplayProcessingLinesAreWrittenOnlyWhenOnAndReadBackInRange) {
+  ViewSettings s;
+  s.proc.agcms = 250;
+  s.proc.tpower = 1.5;
+  s.proc.balance = true;
+  s.proc.reverse = true;
+  s.proc.pclip = 99.5;
+  s.colorbar = true;
+  s.overlay = true;
+  const std::string text = viewsettingstext(s);
+  EXPECT_EQ(text.substr(viewsettingstext(ViewSettings{}).size()),
+            "agc=250\ntpow=1.5\nbalance=1\nreverse=1\npclip=99.5\ncolorbar=1\noverlay=1\n");
+  EXPECT_EQ(parseviewsettings(text), s);
+  // Out of range, not a number, or a flag other than 0 or 1: the default.
+  const ViewSettings bad = parseviewsettings("agc=-5\ntpow=4.5\npclip=0\nbalance=2\noverlay=yes\nagc=1e999\n");
+  EXPECT_EQ(bad, ViewSettings{});
+}
+
 TEST(ViewSettingsText, ADamagedLineGivesThatSettingsDefaultAndTheOthersStay) {
   const ViewSettings d;
   struct Case {
