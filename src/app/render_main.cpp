@@ -34,6 +34,7 @@
 #include "output/printdialog.h"
 #include "platform/qt/headless.h"
 #include "plot/display.h"
+#include "plot/displaypass.h"
 #include "plot/fitgather.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
@@ -64,14 +65,22 @@ constexpr const char* kUsage =
     "  --out IMAGE         write the picture after every plot: the first to IMAGE, the\n"
     "                      k-th with -k before the extension (.png or .bmp)\n"
     "  --save-ini FILE     at the end, write the settings file as Exit does\n"
-    "  --display KIND      plot as wiggles, variable area or variable density\n"
-    "                      (default: as the settings say)\n"
+    "  --display KIND      plot as wiggles, variable area, variable density or\n"
+    "                      overlay (wiggles over density) (default: as the settings say)\n"
     "  --colormap MAP      the variable-density colours: grey (white negative, black\n"
     "                      positive; the default), bwr (blue, white, red), viridis\n"
     "                      (dark purple to yellow) or seismic (dark blue, white,\n"
     "                      dark red)\n"
     "  --headers CSV       write the Trace Headers table after every plot, named as\n"
     "                      --out names its pictures\n"
+    "  --agc MS            AGC with a window of MS milliseconds\n"
+    "  --tpow N            t-power gain: samples times t^N (N from 0 to 4)\n"
+    "  --balance           each trace scaled to the same RMS over the plotted window\n"
+    "  --reverse           polarity reversed\n"
+    "  --pclip P           clip at the P-th percentile of the page's absolute amplitudes\n"
+    "  --colorbar          a colour bar beside variable density\n"
+    "  --spectrum CSV      write the average amplitude spectrum of the traces on display\n"
+    "                      after every plot, named as --out names its pictures\n"
     "  --print PDF         after the last plot, File > Print once, to the built-in\n"
     "                      printer \"Print to PDF\" writing the file PDF\n"
     "  --batch-print PDF   after the first plot (not printed), File > Batch Print of the\n"
@@ -105,6 +114,9 @@ struct Options {
   std::optional<tarnell::DisplayKind> display;
   tarnell::ColorMap colormap = tarnell::ColorMap::Grey;
   std::string headers;
+  std::string spectrum;
+  tarnell::DisplayProcessing proc;
+  bool colorbar = false, overlay = false;
   // Printing.
   std::string printpdf;  // --print
   std::string batchpdf;  // --batch-print
@@ -112,6 +124,16 @@ struct Options {
   bool history = false;
   bool version = false;  // --version: say it and do nothing else
 };
+
+// A number in (lo, hi].
+bool parsereal(const std::string& text, double lo, double hi, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double x = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !(x > lo) || !(x <= hi)) return false;
+  out = x;
+  return true;
+}
 
 bool parseint(const std::string& text, int lo, int hi, int& out) {
   if (text.empty()) return false;
@@ -169,11 +191,12 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     } else if (a == "--save-ini") {
       if (!value(o.saveini) || o.saveini.empty()) return "--save-ini needs a file";
     } else if (a == "--display") {
-      if (!value(val)) return "--display needs wiggle, area or density";
+      if (!value(val)) return "--display needs wiggle, area, density or overlay";
+      o.overlay = val == "overlay";
       if (val == "wiggle") o.display = DisplayKind::Wiggle;
       else if (val == "area") o.display = DisplayKind::VariableArea;
-      else if (val == "density") o.display = DisplayKind::Density;
-      else return "--display needs wiggle, area or density";
+      else if (val == "density" || val == "overlay") o.display = DisplayKind::Density;
+      else return "--display needs wiggle, area, density or overlay";
     } else if (a == "--colormap") {
       if (!value(val)) return "--colormap needs grey, bwr, viridis or seismic";
       if (val == "grey") o.colormap = ColorMap::Grey;
@@ -183,6 +206,20 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       else return "--colormap needs grey, bwr, viridis or seismic";
     } else if (a == "--headers") {
       if (!value(o.headers) || o.headers.empty()) return "--headers needs a CSV file";
+    } else if (a == "--spectrum") {
+      if (!value(o.spectrum) || o.spectrum.empty()) return "--spectrum needs a CSV file";
+    } else if (a == "--agc") {
+      if (!value(val) || !parsereal(val, 0, 100000, o.proc.agcms)) return "--agc needs a window in ms, more than 0";
+    } else if (a == "--tpow") {
+      if (!value(val) || !parsereal(val, 0, 4, o.proc.tpower)) return "--tpow needs a power more than 0, at most 4";
+    } else if (a == "--pclip") {
+      if (!value(val) || !parsereal(val, 0, 100, o.proc.pclip)) return "--pclip needs a percentile more than 0, at most 100";
+    } else if (a == "--balance") {
+      o.proc.balance = true;
+    } else if (a == "--reverse") {
+      o.proc.reverse = true;
+    } else if (a == "--colorbar") {
+      o.colorbar = true;
     } else if (a == "--print") {
       if (!value(o.printpdf) || o.printpdf.empty()) return "--print needs a PDF file";
     } else if (a == "--batch-print") {
@@ -267,6 +304,7 @@ class Renderer {
     std::fflush(stdout);
     ++plots_;
     if (!o_.headers.empty() && !writeheaders(outname(o_.headers, plots_))) return false;
+    if (!o_.spectrum.empty() && !writetext(outname(o_.spectrum, plots_), spectrumcsv(plotspectrum(v_)))) return false;
     if (o_.out.empty()) return true;
     std::string path = outname(o_.out, plots_);
     const Picture& pic = v_.picture1;
@@ -319,12 +357,14 @@ class Renderer {
 
  private:
   // The Trace Headers table of the plot on display as CSV.
-  bool writeheaders(const std::string& path) {
+  bool writeheaders(const std::string& path) { return writetext(path, headerscsv(v_)); }
+
+  // A text file in one replace-when-complete write; false (and why, on the error stream) when it fails.
+  static bool writetext(const std::string& path, const std::string& text) {
     std::string reason;
-    if (replacefile(path, headerscsv(v_), &reason) == 0) return true;
+    if (replacefile(path, text, &reason) == 0) return true;
     std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
-                   reason.empty() ? "" : ": ",
-                 qt::escapecontrols(reason).c_str());
+                 reason.empty() ? "" : ": ", qt::escapecontrols(reason).c_str());
     return false;
   }
 
@@ -440,6 +480,10 @@ int run(const Options& o) {
   // The display as the View menu would set it, before the open plots.
   v.view.colormap = static_cast<int16_t>(o.colormap);
   if (o.display) choosedisplay(v, *o.display);
+  if (o.proc.any()) v.view.proc = o.proc;
+  if (o.colorbar) v.view.colorbar = true;
+  if (o.overlay) v.view.overlay = true;
+  v.plot.keepsamples = !o.spectrum.empty();
 
   fileopen(v);
   const bool opened = v.file.datafile > 0 && v.ui.file_info;

@@ -36,19 +36,22 @@ void tpowergain(std::span<float> s, double t0, double dt, double power) {
   }
 }
 
-void balancetrace(std::span<float> s) {
-  if (s.empty()) return;
+void balancetrace(std::span<float> s, std::span<const float> over) {
   long double sum = 0;
-  for (float x : s) sum += finite(x) * finite(x);
-  if (sum <= 0) return;
-  const double scale = 1.0 / std::sqrt(static_cast<double>(sum / static_cast<long double>(s.size())));
+  for (float x : over) sum += finite(x) * finite(x);
+  if (over.empty() || sum <= 0) return;
+  const double scale = 1.0 / std::sqrt(static_cast<double>(sum / static_cast<long double>(over.size())));
   for (float& x : s) x = static_cast<float>(finite(x) * scale);
 }
 
-void applytrace(const DisplayProcessing& p, std::span<float> s, double t0, double dt) {
+void balancetrace(std::span<float> s) { balancetrace(s, s); }
+
+void applytrace(const DisplayProcessing& p, std::span<float> s, double t0, double dt, size_t from, size_t count) {
   if (p.agcms > 0 && dt > 0) agc(s, static_cast<int32_t>(std::lround(p.agcms / 1000.0 / dt)));
   if (p.tpower > 0) tpowergain(s, t0, dt, p.tpower);
-  if (p.balance) balancetrace(s);
+  from = std::min(from, s.size());
+  count = count == 0 ? s.size() - from : std::min(count, s.size() - from);
+  if (p.balance) balancetrace(s, s.subspan(from, count));
   if (p.reverse)
     for (float& x : s) x = -x;
 }

@@ -43,10 +43,15 @@ void tpowergain(std::span<float> s, double t0, double dt, double power);
 
 // The trace scaled to an RMS of 1 (a dead trace stays 0).
 void balancetrace(std::span<float> s);
+// The trace scaled so that the part `over` (a part of s) has an RMS of 1.
+void balancetrace(std::span<float> s, std::span<const float> over);
 
 // Every step of p but the percentile clip, in order, on one trace whose
-// first sample is at t0 seconds, dt seconds apart.
-void applytrace(const DisplayProcessing& p, std::span<float> s, double t0, double dt);
+// first sample is at t0 seconds, dt seconds apart; the balance takes the
+// RMS of the samples [from, from + count) (the plotted window), the whole
+// trace when count is 0.
+void applytrace(const DisplayProcessing& p, std::span<float> s, double t0, double dt, size_t from = 0,
+                size_t count = 0);
 
 // The p-th percentile (nearest rank, 0 < p <= 100) of the absolute values
 // given; scratch is overwritten. 0 for no values.

@@ -25,6 +25,7 @@
 #include "output/printdialog.h"
 #include "plot/annotate.h"
 #include "plot/display.h"
+#include "plot/displaypass.h"
 #include "plot/gathernav.h"
 #include "plot/pagecolumns.h"
 #include "plot/ploterror.h"
@@ -304,13 +305,13 @@ void painttrace(TraceRun& run) {
   int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
   // A window of a long trace: its own samples (word 58 counts them).
   if (v.buf.format.recordsamples > 0) nsamp = std::min<int32_t>(nsamp, std::max<int16_t>(v.buf.trhead[word::kSamples], 0));
-  if (!v.view.density)
-    normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
-              p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
+  processtrace(v, nsamp);
   if (v.view.density) {
     paintdensity(run, nrows, nsamp);
-    return;
+    if (!v.view.overlay) return;
   }
+  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
+            p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
   int32_t x = 0;
   if (run.r32(p.tracex, x)) MoveToEx(&v.picture1.dc(), x, p.headerheight);
   else if (run.leaving()) return;
@@ -420,6 +421,7 @@ void startpage(Viewer& v) {
   v.picture1.setPersistent(s.graphicssave != 0);
   referencetext(v);
   p.plotted.clear();
+  p.pagesamples.clear();
   p.plottedformat = v.buf.format.format;
   p.plottedorder = v.buf.format.order;
   if (v.view.density) p.densitytable = densitytable(colormapof(v));
@@ -444,6 +446,7 @@ void passes(PlotRun& setup) {
   Viewer& v = setup.v;
   PlotState& p = v.plot;
   const OpenFileState& f = v.file;
+  pagepercentileclip(v);
   p.readresult = 1;
   int32_t firstpass = 1;
   for (;;) {
@@ -452,6 +455,7 @@ void passes(PlotRun& setup) {
     if (!p.overlaprun) {
       if (v.view.density) timinglines(setup);
       timinglinesend(setup);
+      drawcolorbar(v);
       p.nextgatherpos = llseek(f.datafile, 0, 1);
       firstpass = p.readresult;
       // No trace reached the repeat column: the next page goes on with the

@@ -60,6 +60,9 @@ struct PlotState {
   DataFormat plottedformat = DataFormat::native;  // the file they came from: its format
   ByteOrder plottedorder = ByteOrder::little;     // and byte order
   DensityTable densitytable{};  // colours of the variable-density rows of this plot
+  float pclipvalue = 0;         // the page's percentile clip (0: none)
+  bool keepsamples = false;     // keep each plotted trace's window of samples (the spectrum)
+  std::vector<std::vector<float>> pagesamples;  // those windows, as read, in plotted order
   bool quiet = false;        // the plot error handler does not repeat its message
   bool toobigshown = false;  // this Next has shown "View Window too big."
   bool running = false;      // a plot is running (Next disabled)

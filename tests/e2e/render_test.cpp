@@ -566,10 +566,41 @@ TEST(Render, TheDisplayAndColourMapOptionsChooseThePicturesColours) {
     EXPECT_EQ(std::count_if(px.begin(), px.end(), coloured) > 1000, c.coloured);
     EXPECT_EQ(std::count(px.begin(), px.end(), 0x7F7F7Fu) > 5000, c.grey);
   }
-  for (const auto& bad : std::vector<std::vector<std::string>>{{"--display", "colour"}, {"--colormap", "jet"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--display", "colour"}, {"--colormap", "jet"}, {"--agc", "0"},
+                                                               {"--tpow", "5"}, {"--pclip", "101"}, {"--pclip", "x"}}) {
     std::vector<std::string> args = bad;
     args.push_back(data);
     EXPECT_EQ(render(args, cwd).status, 2) << bad[1];
+  }
+}
+
+TEST(Render, OverlayColourBarProcessingAndSpectrumOptions) {
+  std::string data = synth({"--type", "cdp", "--gathers", "2", "--traces", "12", "--samples", "300"});
+  std::string cwd = tarnell::test::tempfolder();
+  auto picture = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--out", cwd + "/p.bmp", data});
+    Result r = render(args, cwd);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return bmppixels(cwd + "/p.bmp");
+  };
+  const auto density = picture({"--display", "density", "--colormap", "bwr"});
+  const auto overlay = picture({"--display", "overlay", "--colormap", "bwr"});
+  const auto bar = picture({"--display", "density", "--colormap", "bwr", "--colorbar"});
+  const auto agc = picture({"--display", "density", "--colormap", "bwr", "--agc", "100", "--pclip", "98"});
+  ASSERT_EQ(density.size(), overlay.size());
+  // The wiggles over the colours are black where density alone has colour;
+  // the bar adds pure red and blue at the picture's right edge; AGC changes the colours.
+  const auto black = [](const std::vector<uint32_t>& px) { return std::count(px.begin(), px.end(), 0u); };
+  EXPECT_GT(black(overlay), black(density) + 500);
+  EXPECT_NE(bar, density);
+  EXPECT_NE(agc, density);
+  // The spectrum: one file per plot, a header row and one line a frequency up to Nyquist.
+  Result r = render({"--spectrum", cwd + "/s.csv", "--next", "1", data}, cwd);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"/s.csv", "/s-2.csv"}) {
+    const std::string csv = readfile(cwd + name);
+    EXPECT_EQ(csv.rfind("Frequency (Hz),Average amplitude (dB)\n0,", 0), 0u) << name;
+    EXPECT_GT(std::count(csv.begin(), csv.end(), '\n'), 100) << name;
   }
 }
 
