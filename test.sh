@@ -10,11 +10,11 @@ export QT_QPA_PLATFORM=offscreen
 export TARNELL_NO_SINGLE_INSTANCE=1
 
 echo "== build and test"
-tarnell_build build
+tarnell_build build -DTARNELL_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$(tarnell_jobs)" --timeout 300
 
 echo "== build and test with sanitizers"
-tarnell_build build-asan -DTARNELL_SANITIZE=ON
+tarnell_build build-asan -DTARNELL_SANITIZE=ON -DTARNELL_WERROR=ON
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(tarnell_jobs)" --timeout 600
 

@@ -23,8 +23,8 @@ targets=("$@")
 
 echo "== building the fuzz targets in build-fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARNELL_FUZZ=ON -DTARNELL_QT=OFF -DTARNELL_TESTS=OFF >/dev/null || exit 1
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 1
+  -DTARNELL_FUZZ=ON -DTARNELL_QT=OFF -DTARNELL_TESTS=OFF -DTARNELL_WERROR=ON >/dev/null || exit 1
+cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" >build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }
 
 # Scratch files on a memory file system where there is one: the settings
 # writer syncs every file it writes, which a disk makes slow.

@@ -8,7 +8,8 @@
 # most four of them); two folders that include each other must be listed in the
 # table of folder pairs still to part. Anything else is an error, and so is a
 # listed exception that no longer occurs (the table then says more than the
-# code). Prints the count of includes between folders and the exceptions in
+# code). libsegyio may be included only by the SEG-Y units, the generator, the
+# benchmark and the generator's tests. Prints the count of includes between folders and the exceptions in
 # use; exit status 1 on an error.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -79,6 +80,15 @@ while IFS= read -r -d '' file; do
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.h' -print0 -o -name '*.cpp' -print0 | sort -z)
+
+# libsegyio: only the SEG-Y units, and the generator and benchmark that write
+# and time SEG-Y on purpose (with the generator's tests).
+while IFS= read -r hit; do
+  case ${hit%%:*} in
+    src/formats/* | src/synth/* | bench/* | tests/library/segysynth_test.cpp | tests/synth/*) ;;
+    *) echo "error: ${hit%%:*} includes libsegyio"; errors=$((errors + 1)) ;;
+  esac
+done < <(cd "$root" && grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]segyio/' src tests bench fuzz 2>/dev/null | sort)
 
 for key in "${!upward[@]}"; do
   [ -n "${usedup[$key]:-}" ] || { echo "error: the upward include $key is listed but not in the code"; errors=$((errors + 1)); }

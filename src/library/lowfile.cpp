@@ -367,7 +367,7 @@ std::string resolvepath(const std::string& path) {
     if (!part.empty() && part != ".") tidy += "/" + part;
     at = end + 1;
   }
-  if (tidy.empty()) tidy = "/";
+  if (tidy.empty()) tidy.assign(1, '/');  // not = "/", which gcc 12 takes for an overlapping copy
   if (!up) return tidy;
   const size_t slash = absolute.find_last_of('/');
   std::string folder = absolute.substr(0, slash), name = absolute.substr(slash + 1);
