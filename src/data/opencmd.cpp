@@ -74,7 +74,7 @@ void selectdatatype(Viewer& v) {
       {" Velocity Scan Data", 0, 0},
   };
   OpenFileState& f = v.file;
-  if (f.datatype < 0 || f.datatype > 4) {
+  if (f.datatype < datatype::kRaw || f.datatype > datatype::kLast) {
     f.datatypetext = " !Unknown data type!";
     return;
   }
@@ -83,7 +83,7 @@ void selectdatatype(Viewer& v) {
   if (t.keyword1 != 0) {
     f.keyword1 = t.keyword1;
     f.keyword2 = t.keyword2;
-  } else if (f.datatype == 3) {
+  } else if (f.datatype == datatype::kSpecial) {
     auto keyword = [](int16_t w) -> int16_t { return (w >= 1 && w <= 120) ? w : 0; };
     f.keyword1 = keyword(v.buf.trhead[word::kKey1Word]);
     f.keyword2 = keyword(v.buf.trhead[word::kKey2Word]);
@@ -107,7 +107,7 @@ void readhistname(Viewer& v) {
 void displaymode(Viewer& v) {
   OpenFileState& f = v.file;
   plotsele_load(v);
-  if (f.datatype != 0 && f.datatype != 1 && f.datatype != 3) {
+  if (f.datatype != datatype::kRaw && f.datatype != datatype::kCdpGathers && f.datatype != datatype::kSpecial) {
     v.msgtext = "CDP-STACKED DATA! Switching to scrolling window display mode" + crlf +
                 "GRAPHICS-SAVE option ON  required for scrolling.";
     f.scrollmode = true;

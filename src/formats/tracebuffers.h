@@ -20,7 +20,7 @@ inline constexpr int kFieldFile = 6;
 inline constexpr int kRawTrace = 8;
 inline constexpr int kCdp = 12;
 inline constexpr int kCdpTrace = 14;
-inline constexpr int kTraceId = 15;   // 2 = dead trace, 9 = panel marker
+inline constexpr int kTraceId = 15;   // traceid:: codes
 inline constexpr int kFirstTime = 55; // ms of the first sample
 inline constexpr int kSamples = 58;
 inline constexpr int kInterval = 59;  // microseconds
@@ -29,6 +29,22 @@ inline constexpr int kEndOfGather = 88;
 inline constexpr int kSsn = 92;
 inline constexpr int kHistLength = 93;
 }  // namespace word
+
+// The data types of word 1.
+namespace datatype {
+inline constexpr int16_t kRaw = 0;           // raw field data: shot records
+inline constexpr int16_t kCdpGathers = 1;    // CDP gathers
+inline constexpr int16_t kStacked = 2;       // a stacked section
+inline constexpr int16_t kSpecial = 3;       // special ordering: the key words are in words 3 and 4
+inline constexpr int16_t kVelocityScan = 4;  // velocity scan panels
+inline constexpr int16_t kLast = kVelocityScan;
+}  // namespace datatype
+
+// The trace identification codes of word 15 the viewer acts on.
+namespace traceid {
+inline constexpr int16_t kDead = 2;         // painted flat, an "x" above it
+inline constexpr int16_t kPanelMarker = 9;  // a velocity panel's marker trace, labelled "V"
+}  // namespace traceid
 
 inline constexpr int16_t kFloatMarker = 21930;  // 0x55AA
 inline constexpr int kHeaderBytes = 240;

@@ -165,7 +165,7 @@ void traceannotation(TraceRun& run) {
   const int16_t id = v.buf.trhead[word::kTraceId];
   v.picture1.line(tx, hh - 5, tx, hh);
   int16_t ly = 0, lx = 0;
-  if (id == 9) {
+  if (id == traceid::kPanelMarker) {
     v.picture1.line(tx, hh - 5, tx, hh * 0.6);
     if (!run.r16(hh / 3.0, ly) && run.leaving()) return;
   } else {
@@ -173,8 +173,8 @@ void traceannotation(TraceRun& run) {
   }
   const std::string number = plaintext(headerword(v, v.file.keyword2));
   if (!run.r16(tx - v.picture1.textWidth(number) / 2.0, lx) && run.leaving()) return;
-  if (id == 2) return;
-  if (id == 9) {
+  if (id == traceid::kDead) return;
+  if (id == traceid::kPanelMarker) {
     if (!run.r16(ly - static_cast<double>(v.picture1.textHeight("1")), ly) && run.leaving()) return;
     label(v, plaintext(v.buf.trhead[word::kCdp]) + "V", lx, ly);
   } else {
@@ -191,7 +191,7 @@ void deadmark(TraceRun& run) {
 
 void gatherlabel(TraceRun& run) {
   Viewer& v = run.v;
-  const int64_t key = headerword(v, v.file.datatype == 0 ? word::kFieldFile : v.file.keyword1);
+  const int64_t key = headerword(v, v.file.datatype == datatype::kRaw ? word::kFieldFile : v.file.keyword1);
   const std::string text = plaintext(key);
   int16_t x = 0;
   if (!run.r16(v.plot.tracex - static_cast<double>(v.picture1.textWidth(text)), x) && run.leaving()) return;
@@ -208,25 +208,25 @@ struct Closing {
 Closing closingtexts(const Viewer& v) {
   std::string prefix = " Gather # ";
   switch (v.file.keyword1) {
-    case 6: prefix = " File # "; break;
-    case 12: prefix = " CDP # "; break;
-    case 92: prefix = " SSN # "; break;
+    case word::kFieldFile: prefix = " File # "; break;
+    case word::kCdp: prefix = " CDP # "; break;
+    case word::kSsn: prefix = " SSN # "; break;
     default: break;
   }
   const std::string key = plaintext(headerword(v, v.file.keyword1));
   const std::string count = plaintext(v.plot.tracesplotted);
   Closing c;
   switch (v.file.datatype) {
-    case 0:
+    case datatype::kRaw:
       c.counttext = count + " Traces in shot.";
       c.drawn = "Field-File # " + plaintext(headerword(v, word::kFieldFile));
       break;
-    case 1:
-    case 3:
+    case datatype::kCdpGathers:
+    case datatype::kSpecial:
       c.counttext = count + " Traces in gather.";
       c.drawn = prefix + key;
       break;
-    case 2:
+    case datatype::kStacked:
       c.counttext = count + " Traces shown.";
       c.drawn = prefix + key;
       break;

@@ -32,7 +32,7 @@ void beginindex(Viewer& v, GatherIndex& ix) {
 uint8_t traceflags(const TraceBuffers& b) {
   uint8_t f = 0;
   if (b.trhead[word::kEndOfGather] == 1) f |= GatherIndex::kEndsGather;
-  if (b.trhead[word::kTraceId] == 9) f |= GatherIndex::kPanelMarker;
+  if (b.trhead[word::kTraceId] == traceid::kPanelMarker) f |= GatherIndex::kPanelMarker;
   return f;
 }
 

@@ -349,11 +349,11 @@ Read readtrace(TraceRun& run) {
   p.tracex = static_cast<float>(p.tracecount) * s.tracespacing + p.firstslotx;
   if (!p.overlaprun) p.plotted.push_back({v.buf.trhead, at, p.tracex, v.buf.rawheader});
   const int16_t id = v.buf.trhead[word::kTraceId];
-  if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == 9) {
+  if (headerword(v, v.file.keyword2) % p.labelevery == 0 || id == traceid::kPanelMarker) {
     traceannotation(run);
     if (run.leaving()) return Read::Traced;
   }
-  if (id == 2) {
+  if (id == traceid::kDead) {
     deadmark(run);
     if (run.leaving()) return Read::Traced;
     blankdead(v);
@@ -376,7 +376,7 @@ After aftertrace(TraceRun& run) {
     if (p.overlaprun) run.add16(p.overlappass, 1);
     return true;
   };
-  if (v.buf.trhead[word::kTraceId] == 9) {
+  if (v.buf.trhead[word::kTraceId] == traceid::kPanelMarker) {
     run.add16(p.tracecount, 2);
     if (leaveatedge()) return After::Leave;
   }

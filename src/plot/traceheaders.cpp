@@ -190,7 +190,7 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   if (pos > -0.5 && pos < n - 0.5 &&
       readsampleat(v.buf.format, v.file.datafile, t.filepos, floats, first + static_cast<int64_t>(std::floor(pos + 0.5)),
                    amp))
-    s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == 2 ? 0.0 : amp);
+    s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == traceid::kDead ? 0.0 : amp);
   return s;
 }
 
