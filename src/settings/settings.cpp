@@ -24,31 +24,51 @@ namespace {
 constexpr const char* kIniName = "Tarnell.ini";
 constexpr const char* kIniErrorTitle = "Tarnell.ini Error";
 
-// The comment after the value of each line (line 10 has none).
-constexpr const char* kComments[23] = {
-    nullptr,
-    " trace spacing divisor",
-    " output device  0=screen 1=printer ",
-    " form top ",
-    " form left ",
-    " form width ",
-    " form height ",
-    " normalizing divisor ",
-    " timing line divisor ",
-    " ending time of plot",
-    nullptr,
-    " graphics save option flag ",
-    " graphics normalize flag",
-    " area fill flag ",
-    " inches per second ",
-    " starting time of plot ",
-    " state of clipping check box ",
-    " percentage of clipping ",
-    " foreground color value ",
-    " background color value ",
-    " font color value ",
-    " place holder no value ",
-    " place holder no value ",
+// The 22 lines of the settings file, in order: what each holds, where it is
+// kept, and the comment written after its value. Reading, writing and the
+// comments all come from this table.
+struct IniLine {
+  enum Kind {
+    Single,    // a float setting
+    Int16,     // a 16-bit setting
+    Int32,     // a 32-bit setting (colours)
+    Position,  // the window's top or left
+    Size,      // the window's width or height: positive
+    Folder,    // the folder the open dialog starts in: the whole line, no comment
+    Holder,    // written as the close status, read as nothing
+  };
+  Kind kind;
+  const char* comment = nullptr;
+  float DisplaySettings::*single = nullptr;
+  int16_t DisplaySettings::*int16 = nullptr;
+  int32_t DisplaySettings::*int32 = nullptr;
+  float WindowGeometry::*geometry = nullptr;
+};
+using D = DisplaySettings;
+using W = WindowGeometry;
+constexpr IniLine kLines[22] = {
+    {.kind = IniLine::Single, .comment = " trace spacing divisor", .single = &D::tracespacing},
+    {.kind = IniLine::Int16, .comment = " output device  0=screen 1=printer ", .int16 = &D::outdevice},
+    {.kind = IniLine::Position, .comment = " form top ", .geometry = &W::top},
+    {.kind = IniLine::Position, .comment = " form left ", .geometry = &W::left},
+    {.kind = IniLine::Size, .comment = " form width ", .geometry = &W::width},
+    {.kind = IniLine::Size, .comment = " form height ", .geometry = &W::height},
+    {.kind = IniLine::Single, .comment = " normalizing divisor ", .single = &D::normdivisor},
+    {.kind = IniLine::Single, .comment = " timing line divisor ", .single = &D::timingdivisor},
+    {.kind = IniLine::Single, .comment = " ending time of plot", .single = &D::endtime},
+    {.kind = IniLine::Folder},
+    {.kind = IniLine::Int16, .comment = " graphics save option flag ", .int16 = &D::graphicssave},
+    {.kind = IniLine::Int16, .comment = " graphics normalize flag", .int16 = &D::normalize},
+    {.kind = IniLine::Int16, .comment = " area fill flag ", .int16 = &D::areafill},
+    {.kind = IniLine::Single, .comment = " inches per second ", .single = &D::ips},
+    {.kind = IniLine::Single, .comment = " starting time of plot ", .single = &D::starttime},
+    {.kind = IniLine::Int16, .comment = " state of clipping check box ", .int16 = &D::clipon},
+    {.kind = IniLine::Single, .comment = " percentage of clipping ", .single = &D::clippct},
+    {.kind = IniLine::Int32, .comment = " foreground color value ", .int32 = &D::forecolor},
+    {.kind = IniLine::Int32, .comment = " background color value ", .int32 = &D::backcolor},
+    {.kind = IniLine::Int32, .comment = " font color value ", .int32 = &D::fontcolor},
+    {.kind = IniLine::Holder, .comment = " place holder no value "},
+    {.kind = IniLine::Holder, .comment = " place holder no value "},
 };
 
 std::string inipath(const Viewer& v) {
@@ -69,35 +89,21 @@ void setgeometry(double value, float& field, bool size) {
   if (tosingle(value, f) && (!size || f > 0)) field = f;
 }
 
-// Stores the value of line `n` (1..22) where it belongs.
-void applyline(Viewer& v, int n, const std::string& line) {
+// Stores the value of a line where the table says it belongs.
+void applyline(Viewer& v, const IniLine& l, const std::string& line) {
   DisplaySettings& s = v.settings;
-  if (n == 10) {
+  if (l.kind == IniLine::Folder) {
     v.file.lastdir = line;
     return;
   }
   const double value = parsevalue(line);
-  switch (n) {
-    case 1: setsingle(value, s.tracespacing); break;
-    case 2: r16(value, s.outdevice); break;
-    case 3: setgeometry(value, v.geometry.top, false); break;
-    case 4: setgeometry(value, v.geometry.left, false); break;
-    case 5: setgeometry(value, v.geometry.width, true); break;
-    case 6: setgeometry(value, v.geometry.height, true); break;
-    case 7: setsingle(value, s.normdivisor); break;
-    case 8: setsingle(value, s.timingdivisor); break;
-    case 9: setsingle(value, s.endtime); break;
-    case 11: r16(value, s.graphicssave); break;
-    case 12: r16(value, s.normalize); break;
-    case 13: r16(value, s.areafill); break;
-    case 14: setsingle(value, s.ips); break;
-    case 15: setsingle(value, s.starttime); break;
-    case 16: r16(value, s.clipon); break;
-    case 17: setsingle(value, s.clippct); break;
-    case 18: r32(value, s.forecolor); break;
-    case 19: r32(value, s.backcolor); break;
-    case 20: r32(value, s.fontcolor); break;
-    default: break;  // 21 and 22 hold no value
+  switch (l.kind) {
+    case IniLine::Single: setsingle(value, s.*l.single); break;
+    case IniLine::Int16: r16(value, s.*l.int16); break;
+    case IniLine::Int32: r32(value, s.*l.int32); break;
+    case IniLine::Position: setgeometry(value, v.geometry.*l.geometry, false); break;
+    case IniLine::Size: setgeometry(value, v.geometry.*l.geometry, true); break;
+    default: break;  // the place holders hold no value
   }
 }
 
@@ -168,7 +174,10 @@ void readsettings(Viewer& v) {
         break;
       }
       std::string line;
-      for (int i = 1; i <= 22 && rtreadline(v, n, line); ++i) applyline(v, i, line);
+      for (const IniLine& l : kLines) {
+        if (!rtreadline(v, n, line)) break;
+        applyline(v, l, line);
+      }
       const int err = rterror(v, n);
       rtclose(v, n);
       if (err == 0) break;
@@ -199,33 +208,23 @@ void readsettings(Viewer& v) {
 std::string settingstext(const Viewer& v) {
   const DisplaySettings& s = v.settings;
   std::string out;
-  auto single = [&](int n, float value) { out += singletext(value) + " " + kComments[n] + crlf; };
-  auto integer = [&](int n, int64_t value) { out += inttext(value) + " " + kComments[n] + crlf; };
-  single(1, s.tracespacing);
-  integer(2, s.outdevice);
-  single(3, v.geometry.top);
-  single(4, v.geometry.left);
-  single(5, v.geometry.width);
-  single(6, v.geometry.height);
-  single(7, s.normdivisor);
-  single(8, s.timingdivisor);
-  single(9, s.endtime);
-  // A folder name holding a line end would split line 10 and move every later
-  // value to the wrong line; such a folder is not kept.
-  if (v.file.lastdir.find_first_of("\r\n") == std::string::npos) out += v.file.lastdir;
-  out += crlf;
-  integer(11, s.graphicssave);
-  integer(12, s.normalize);
-  integer(13, s.areafill);
-  single(14, s.ips);
-  single(15, s.starttime);
-  integer(16, s.clipon);
-  single(17, s.clippct);
-  integer(18, s.forecolor);
-  integer(19, s.backcolor);
-  integer(20, s.fontcolor);
-  integer(21, v.inifile.closestatus);
-  integer(22, v.inifile.closestatus);
+  for (const IniLine& l : kLines) {
+    switch (l.kind) {
+      case IniLine::Single: out += singletext(s.*l.single); break;
+      case IniLine::Int16: out += inttext(s.*l.int16); break;
+      case IniLine::Int32: out += inttext(s.*l.int32); break;
+      case IniLine::Position:
+      case IniLine::Size: out += singletext(v.geometry.*l.geometry); break;
+      case IniLine::Holder: out += inttext(v.inifile.closestatus); break;
+      case IniLine::Folder:
+        // A folder name holding a line end would split the line and move
+        // every later value to the wrong line; such a folder is not kept.
+        if (v.file.lastdir.find_first_of("\r\n") == std::string::npos) out += v.file.lastdir;
+        break;
+    }
+    if (l.comment) out.append(" ").append(l.comment);
+    out += crlf;
+  }
   return out;
 }
 
