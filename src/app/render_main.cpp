@@ -116,7 +116,7 @@ struct Options {
   std::string headers;
   std::string spectrum;
   tarnell::DisplayProcessing proc;
-  bool colorbar = false, overlay = false;
+  bool colorbar = false;
   // Printing.
   std::string printpdf;  // --print
   std::string batchpdf;  // --batch-print
@@ -192,10 +192,10 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       if (!value(o.saveini) || o.saveini.empty()) return "--save-ini needs a file";
     } else if (a == "--display") {
       if (!value(val)) return "--display needs wiggle, area, density or overlay";
-      o.overlay = val == "overlay";
       if (val == "wiggle") o.display = DisplayKind::Wiggle;
       else if (val == "area") o.display = DisplayKind::VariableArea;
-      else if (val == "density" || val == "overlay") o.display = DisplayKind::Density;
+      else if (val == "density") o.display = DisplayKind::Density;
+      else if (val == "overlay") o.display = DisplayKind::Overlay;
       else return "--display needs wiggle, area, density or overlay";
     } else if (a == "--colormap") {
       if (!value(val)) return "--colormap needs grey, bwr, viridis or seismic";
@@ -482,7 +482,6 @@ int run(const Options& o) {
   if (o.display) choosedisplay(v, *o.display);
   if (o.proc.any()) v.view.proc = o.proc;
   if (o.colorbar) v.view.colorbar = true;
-  if (o.overlay) v.view.overlay = true;
   v.plot.keepsamples = !o.spectrum.empty();
 
   fileopen(v);

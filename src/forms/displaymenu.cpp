@@ -8,6 +8,8 @@
 #include <QMenu>
 
 #include "forms/tarnell.h"
+#include "forms/dispproc.h"
+#include "forms/spectrumwindow.h"
 #include "forms/traceheaders.h"
 #include "plot/display.h"
 #include "plot/traceheaders.h"
@@ -31,6 +33,7 @@ void MainWindow::buildDisplayMenu() {
   viewwiggle_ = checkable(view_, kinds, "viewwiggle", "&Wiggle", &MainWindow::cmdViewWiggle);
   viewarea_ = checkable(view_, kinds, "viewarea", "Variable &Area", &MainWindow::cmdViewArea);
   viewdensity_ = checkable(view_, kinds, "viewdensity", "Variable &Density", &MainWindow::cmdViewDensity);
+  viewoverlay_ = checkable(view_, kinds, "viewoverlay", "Wiggles o&ver Density", &MainWindow::cmdViewOverlay);
   QMenu* maps = view_->addMenu(QStringLiteral("Colour &Map"));
   maps->setObjectName(QStringLiteral("viewcolormap"));
   auto* mapgroup = new QActionGroup(this);
@@ -38,6 +41,11 @@ void MainWindow::buildDisplayMenu() {
   viewbwr_ = checkable(maps, mapgroup, "viewbwr", "&Blue-White-Red", &MainWindow::cmdViewBwr);
   viewviridis_ = checkable(maps, mapgroup, "viewviridis", "&Viridis", &MainWindow::cmdViewViridis);
   viewseismic_ = checkable(maps, mapgroup, "viewseismic", "&Seismic", &MainWindow::cmdViewSeismic);
+  viewcolorbar_ = entry(view_, "viewcolorbar", "Colour &Bar", &MainWindow::cmdViewColorBar);
+  viewcolorbar_->setCheckable(true);
+  view_->addSeparator();
+  entry(view_, "viewprocessing", "Display P&rocessing...", &MainWindow::cmdViewProcessing);
+  entry(view_, "viewspectrum", "Amplitude &Spectrum", &MainWindow::cmdViewSpectrum);
 
 }
 
@@ -47,6 +55,8 @@ void MainWindow::displayCommandsChanged() {
   viewwiggle_->setChecked(k == DisplayKind::Wiggle);
   viewarea_->setChecked(k == DisplayKind::VariableArea);
   viewdensity_->setChecked(k == DisplayKind::Density);
+  viewoverlay_->setChecked(k == DisplayKind::Overlay);
+  viewcolorbar_->setChecked(v_.view.colorbar);
   const ColorMap m = colormapof(v_);
   viewgrey_->setChecked(m == ColorMap::Grey);
   viewbwr_->setChecked(m == ColorMap::BlueWhiteRed);
@@ -63,11 +73,21 @@ TraceHeaders* MainWindow::traceHeaders() {
     const int row = pictureclick(v_, unzoomed(x, v_.view.zoom), unzoomed(y, v_.view.zoom));
     if (row >= 0 && traceheaders_) traceheaders_->selectTrace(row);
   };
-  picture1_->onmove = [this](int x, int y) {
-    if (traceheaders_ && traceheaders_->isVisible())
-      traceheaders_->setStatus(cursorreadout(v_, unzoomed(x, v_.view.zoom), unzoomed(y, v_.view.zoom)));
-  };
+  picture1_->onmove = [this](int x, int y) { pointerMoved(x, y); };
   return traceheaders_;
+}
+
+void MainWindow::pointerMoved(int x, int y) {
+  const int px = unzoomed(x, v_.view.zoom), py = unzoomed(y, v_.view.zoom);
+  if (traceheaders_ && traceheaders_->isVisible()) traceheaders_->setStatus(cursorreadout(v_, px, py));
+  if (spectrum_ && spectrum_->isVisible()) spectrum_->setTrace(tracehit(v_, px));
+}
+
+SpectrumWindow* MainWindow::spectrumWindow() {
+  if (spectrum_) return spectrum_;
+  spectrum_ = new SpectrumWindow(v_, this);
+  picture1_->onmove = [this](int x, int y) { pointerMoved(x, y); };
+  return spectrum_;
 }
 
 void MainWindow::readoutAgain() {
@@ -86,5 +106,16 @@ void MainWindow::cmdViewGrey() { setcolormap(v_, ColorMap::Grey); displayCommand
 void MainWindow::cmdViewBwr() { setcolormap(v_, ColorMap::BlueWhiteRed); displayCommandsChanged(); }
 void MainWindow::cmdViewViridis() { setcolormap(v_, ColorMap::Viridis); displayCommandsChanged(); }
 void MainWindow::cmdViewSeismic() { setcolormap(v_, ColorMap::Seismic); displayCommandsChanged(); }
+void MainWindow::cmdViewOverlay() { setdisplay(v_, DisplayKind::Overlay); displayCommandsChanged(); }
+void MainWindow::cmdViewColorBar() { setcolorbar(v_, !v_.view.colorbar); displayCommandsChanged(); }
+void MainWindow::cmdViewProcessing() {
+  DisplayProcessingDialog d(v_, this);
+  d.exec();
+}
+void MainWindow::cmdViewSpectrum() {
+  SpectrumWindow* w = spectrumWindow();
+  w->show();
+  w->raise();
+}
 
 }  // namespace tarnell::forms

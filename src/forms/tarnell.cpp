@@ -22,6 +22,7 @@
 #include "forms/about.h"
 #include "forms/filestats.h"
 #include "forms/forms.h"
+#include "forms/spectrumwindow.h"
 #include "forms/traceheaders.h"
 #include "forms/menubar.h"
 #include "output/bmp.h"
@@ -310,6 +311,7 @@ void MainWindow::scrollChanged() { syncFromUi(); }
 
 void MainWindow::pictureChanged() {
   if (traceheaders_ && traceheaders_->isVisible()) traceheaders_->refresh();
+  if (spectrum_ && spectrum_->isVisible()) spectrum_->refresh();
   syncFromUi();
   readoutAgain();  // another picture now lies under the pointer
   picture1_->update();

@@ -31,6 +31,7 @@ namespace tarnell::forms {
 
 class FileStats;
 class TraceHeaders;
+class SpectrumWindow;
 
 // Picture1: paints the raster of v.picture1 and beeps on a mouse press (or
 // hands the press and the pointer's moves, in its own pixels, to the window).
@@ -104,6 +105,11 @@ class MainWindow : public QMainWindow, public WindowHooks {
   void cmdViewBwr();
   void cmdViewViridis();
   void cmdViewSeismic();
+  void cmdViewOverlay();
+  void cmdViewColorBar();
+  void cmdViewProcessing();
+  void cmdViewSpectrum();
+  SpectrumWindow* spectrumWindow();
   TraceHeaders* traceHeaders();
   // The Trace Headers status line read again under the pointer where it
   // stands now (emptied when it is not over the picture).
@@ -163,6 +169,10 @@ class MainWindow : public QMainWindow, public WindowHooks {
           *viewgrey_ = nullptr, *viewbwr_ = nullptr, *viewviridis_ = nullptr,
           *viewseismic_ = nullptr;
   QPointer<TraceHeaders> traceheaders_;
+  QPointer<SpectrumWindow> spectrum_;
+  QAction *viewoverlay_ = nullptr, *viewcolorbar_ = nullptr;
+  // The pointer over the picture: the Trace Headers readout and the spectrum's trace follow it.
+  void pointerMoved(int x, int y);
   QAction *viewprevious_ = nullptr, *viewfirst_ = nullptr, *viewlast_ = nullptr, *viewfit_ = nullptr;
   QPushButton* command3_;
   QFrame* picture2_;

@@ -166,5 +166,39 @@ TEST(DisplayCommands, WithoutAFileTheyOnlyChooseAndPlotNothing) {
   EXPECT_TRUE(platform.boxes.empty());
 }
 
+TEST(ProcessingFields, EmptyOrZeroIsOffAndABadFieldIsRefusedWithItsReason) {
+  struct Case {
+    const char *agc, *tpow, *pclip;
+    bool ok;
+    double wantagc, wanttpow, wantpclip;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"", "", "", true, 0, 0, 0, ""},
+      {" 250 ", "2", "99.5", true, 250, 2, 99.5, ""},
+      {"0", "0", "0", true, 0, 0, 0, ""},
+      {"-1", "", "", false, 0, 0, 0, "The AGC window must be a number of milliseconds from 0 to 100000."},
+      {"", "4.5", "", false, 0, 0, 0, "The t-power must be a number from 0 to 4."},
+      {"", "", "101", false, 0, 0, 0, "The percentile clip must be a number from 0 to 100."},
+      {"", "", "9x", false, 0, 0, 0, "The percentile clip must be a number from 0 to 100."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.agc) + "|" + c.tpow + "|" + c.pclip);
+    DisplayProcessing p;
+    p.agcms = 7;  // untouched on a refusal
+    std::string why;
+    EXPECT_EQ(processingfromtext(c.agc, c.tpow, true, false, c.pclip, p, why), c.ok);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(p.agcms, c.ok ? c.wantagc : 7);
+    if (c.ok) {
+      EXPECT_EQ(p.tpower, c.wanttpow);
+      EXPECT_EQ(p.pclip, c.wantpclip);
+      EXPECT_TRUE(p.balance);
+    }
+  }
+  EXPECT_EQ(processingtext(0), "");
+  EXPECT_EQ(processingtext(99.5), "99.5");
+}
+
 }  // namespace
 }  // namespace tarnell::test
