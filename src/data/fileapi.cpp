@@ -150,6 +150,12 @@ int16_t reportfileerror(Viewer& v, int posixerrno) {
   return fileerrors(v, errnumber(posixerrno));
 }
 
+bool datareadagain(Viewer& v) {
+  const int err = lasterror();
+  if (err == 0 || err == EBADF) return false;
+  return reportfileerror(v, err) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Opening
 

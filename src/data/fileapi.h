@@ -35,6 +35,11 @@ int16_t reportfileerror(Viewer& v, int posixerrno);
 // The file error number for a POSIX errno: 0 for 0, 70 for a denied access
 // (which has no message), 75 for an errno that the map does not name.
 int16_t errnumber(int posixerrno);
+// After a read of the data file failed: a read error (not a bad handle) is
+// told with the file routines' message, never taken for the end of the file;
+// true when the user asks to read again. The open command makes it the trace
+// reader's answer to a failed read (TraceBuffers::readagain).
+bool datareadagain(Viewer& v);
 // The system's description of a file error number.
 std::string errdescription(int16_t errnum);
 

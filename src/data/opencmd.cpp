@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <utility>
 
 #include "data/fileapi.h"
 #include "data/fileinfo.h"
@@ -168,6 +170,8 @@ void fileopen(Viewer& v) {
   f.datafile = fileopener(v, f.datafilename, 5);
   if (f.datafile < 0) return;
   setdatacommands(v, true);
+  // A trace the disk cannot read is told, and read again when the user asks.
+  b.readagain = [&v] { return datareadagain(v); };
 
   // SEG-Y and SU files are read as the trace records they hold; one whose
   // file headers cannot be read is refused with the reason.
@@ -280,7 +284,10 @@ void divisorscan(Viewer& v) {
   v.plot.tracecount = 0;
   float peak = 0;
   int32_t readresult = 1;
-  while (readresult != 0 && v.plot.tracecount < kScanTraces) {
+  // A read error ends the scan as the end of the file does, without a word:
+  // the plot tells it when it comes to that trace.
+  const std::function<bool()> readagain = std::exchange(b.readagain, nullptr);
+  while (readresult > 0 && v.plot.tracecount < kScanTraces) {
     if (readtraceheader(b, df) <= 0) break;
     settraceformat(b);
     if (b.tracebytes < 2) break;
@@ -292,6 +299,7 @@ void divisorscan(Viewer& v) {
     ++v.plot.tracesplotted;
     ++v.plot.tracecount;
   }
+  b.readagain = readagain;
   v.file.datadivisor = peak == 0 ? 1.0f : peak;
 }
 

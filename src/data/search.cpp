@@ -2,6 +2,7 @@
 #include "data/search.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "data/fileapi.h"
 #include "formats/tracefile.h"
@@ -75,7 +76,15 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   int64_t lastvalue = 0;
   for (;;) {
     lastvalue = headervalue(b, k);
-    if (readtraceheader(b, f.datafile) <= 0) break;
+    const int32_t got = readtraceheader(b, f.datafile);  // a read error is told there
+    if (got < 0 && lasterror() != EBADF) {
+      // A read error given up ends the search where it is, not as the end of the file.
+      llseek(f.datafile, p, 0);
+      v.setbusy(false);
+      d.Text3 = "Last record is " + inttext(lastvalue);
+      return SearchEnd::Stopped;
+    }
+    if (got <= 0) break;
     settraceformat(b);
     if (b.tracebytes < 2) break;
     const int64_t found = headervalue(b, k);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "formats/traceformat.h"
@@ -52,7 +53,7 @@ inline constexpr int kHistNameOffset = 186;
 
 // Result of reading one sample block.
 struct SampleResult {
-  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed), -1 bad handle
+  int32_t readresult = 0;  // > 0 read, 0 end of file (missing samples are zeroed), -1 read error or bad handle
   bool cut = false;        // the trace has more samples than trdata holds: cut to fit
 };
 
@@ -71,6 +72,9 @@ struct TraceBuffers {
   std::array<unsigned char, kHeaderBytes> rawheader{};
   int32_t samples = 0;                     // SEG-Y, SU: the current trace's whole sample count
   std::vector<unsigned char> diskbytes;    // SEG-Y, SU: the current sample block as read
+  // Asked after a read of the trace failed (a read error or a bad handle):
+  // true to read it again (from where that read began); none gives up at once.
+  std::function<bool()> readagain;
 };
 
 }  // namespace tarnell

@@ -26,11 +26,27 @@ int32_t readsampleblock(int32_t handle, unsigned char* dest, int64_t count, int 
   return r;
 }
 
-int32_t readtraceheader(TraceBuffers& b, int32_t handle) { return readerof(b.format).readheader(b, handle); }
+int32_t readtraceheader(TraceBuffers& b, int32_t handle) {
+  const int64_t at = position(handle);
+  int32_t r = readerof(b.format).readheader(b, handle);
+  while (r < 0 && b.readagain && b.readagain()) {
+    llseek(handle, at, 0);
+    r = readerof(b.format).readheader(b, handle);
+  }
+  return r;
+}
 
 void settraceformat(TraceBuffers& b) { readerof(b.format).traceformat(b); }
 
-SampleResult readtracesamples(TraceBuffers& b, int32_t handle) { return readerof(b.format).readsamples(b, handle); }
+SampleResult readtracesamples(TraceBuffers& b, int32_t handle) {
+  const int64_t at = position(handle);
+  SampleResult r = readerof(b.format).readsamples(b, handle);
+  while (r.readresult < 0 && b.readagain && b.readagain()) {
+    llseek(handle, at, 0);
+    r = readerof(b.format).readsamples(b, handle);
+  }
+  return r;
+}
 
 int64_t recordafter(const TraceBuffers& b, int64_t p) {
   p = std::max(p, b.format.dataoffset);  // a position before a SEG-Y file's first trace reads that trace

@@ -128,15 +128,14 @@ Handle* find(int32_t handle) {
   return slots[handle - 1].get();
 }
 
-// pread until count bytes, the end of the file or an error; bytes read or -1.
+// pread until count bytes or the end of the file; bytes read, or -1 on an error.
 int64_t readat(int fd, unsigned char* out, int64_t count, int64_t offset) {
   int64_t done = 0;
   while (done < count) {
     const ssize_t r = ::pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      if (done > 0) break;
-      return fail(errno);
+      return fail(errno);  // an error, also after some bytes: never a short read
     }
     if (r == 0) break;
     done += r;
@@ -260,24 +259,34 @@ bool mapwindow(Handle& h, int64_t at) {
   return true;
 }
 
-// lread through the mapped window: bytes read, or -1 when the file cannot be
-// mapped (the caller then reads it through the buffer).
-int64_t mappedread(Handle& h, unsigned char* out, int64_t count) {
+// lread through the mapped window: bytes read, or -1 on a read error. When
+// the file cannot be mapped (or no more), viabuffer is set and the bytes read
+// so far are returned: the caller reads the rest through the buffer.
+int64_t mappedread(Handle& h, unsigned char* out, int64_t count, bool& viabuffer) {
   int64_t done = 0;
   while (done < count) {
     const int64_t at = h.pos;
     if (at >= h.size) {
       resize(h);
-      if (h.size == 0) return done > 0 ? done : -1;  // no size to map by (as in /proc): read it
-      if (at >= h.size) break;                       // the end of the file
+      if (h.size == 0) {  // no size to map by (as in /proc): read it
+        viabuffer = true;
+        return done;
+      }
+      if (at >= h.size) break;  // the end of the file
     }
-    if (!(h.win && at >= h.winstart && at < h.winstart + h.winlen) && !mapwindow(h, at))
-      return done > 0 ? done : -1;
+    if (!(h.win && at >= h.winstart && at < h.winstart + h.winlen) && !mapwindow(h, at)) {
+      viabuffer = true;
+      return done;
+    }
     const int64_t n = std::min({count - done, h.winstart + h.winlen - at, h.size - at});
     if (!guardedcopy(out + done, h.win + (at - h.winstart), static_cast<size_t>(n))) {
-      // The file shrank: what is gone reads as the end of the file.
+      // A page the window could not give: the file shrank (what is gone reads
+      // as the end of the file), or, when it is as long as before, the disk
+      // could not read it (an I/O error, never the end of the file).
       h.unmap();
+      const int64_t before = h.size;
       resize(h);
+      if (h.size >= before) return fail(EIO);
       h.size = std::min(h.size, at);
       break;
     }
@@ -294,13 +303,22 @@ int64_t lread(int32_t handle, void* buffer, int64_t count) {
   if (!h) return fail(EBADF);
   if (count < 0) return fail(EINVAL);
   auto* out = static_cast<unsigned char*>(buffer);
-  h->lastread = h->pos;
+  const int64_t start = h->pos;
+  h->lastread = start;
+  int64_t done = 0;
+  // A failed read leaves the position where it began, so that the same read
+  // can be tried again.
+  auto failed = [&] {
+    h->pos = start;
+    return int64_t{-1};
+  };
   if (h->mappable) {
-    const int64_t r = mappedread(*h, out, count);
-    if (r >= 0) return r;
+    bool viabuffer = false;
+    done = mappedread(*h, out, count, viabuffer);
+    if (done < 0) return failed();
+    if (!viabuffer) return done;
     h->mappable = false;
   }
-  int64_t done = 0;
   while (done < count) {
     const int64_t at = h->pos;
     if (at >= h->bufstart && at < h->bufstart + h->buflen) {
@@ -314,15 +332,21 @@ int64_t lread(int32_t handle, void* buffer, int64_t count) {
     if (want >= kBufferBytes) {
       // A large block goes straight to the caller; the buffer keeps nothing.
       const int64_t r = readat(h->fd, out + done, want, at);
-      if (r < 0) return done > 0 ? done : -1;
+      if (r < 0) return failed();
       done += r;
       h->pos += r;
       break;
     }
     const int64_t r = readat(h->fd, h->buf.data(), kBufferBytes, at);
     if (r < 0) {
+      // The buffer's read ahead may reach what cannot be read: the bytes
+      // asked for alone may still read.
       h->buflen = 0;
-      return done > 0 ? done : -1;
+      const int64_t alone = readat(h->fd, out + done, want, at);
+      if (alone < 0) return failed();
+      done += alone;
+      h->pos += alone;
+      break;
     }
     h->bufstart = at;
     h->buflen = r;

@@ -14,7 +14,9 @@
 // A file that shrinks while it is open reads as its end: a copy from the map
 // that meets a page the file no longer has (the system's bus error) ends the
 // read there instead of the program, and the page that holds the new end
-// reads as zeros past it. (Through the buffer, bytes already in it are served
+// reads as zeros past it. A bus error on a file that did not shrink (its size
+// asked after the fault) is a page the disk could not read: the read fails
+// with EIO, as pread's does. (Through the buffer, bytes already in it are served
 // until the position leaves it; a backward seek drops the buffer.)
 //
 // Failures come back as -1 (open, seek, close, a read on a bad handle), and
@@ -47,7 +49,8 @@ int32_t lclose(int32_t handle);
 int64_t llseek(int32_t handle, int64_t offset, int origin);
 // Reads up to count bytes at the current position and advances past them;
 // the number read (less than count only at the end of the file, 0 there), or
-// -1 on an error or a bad handle.
+// -1 on an error (an I/O error too, even after some bytes) or a bad handle;
+// a failed read leaves the position where it was.
 int64_t lread(int32_t handle, void* buffer, int64_t count);
 // POSIX errno of the last failed call.
 int lasterror();

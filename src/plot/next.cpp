@@ -335,12 +335,15 @@ Read readtrace(TraceRun& run) {
   if (!p.overlaprun && !p.overlapmarked && p.tracecount + p.overlapslots >= stripshift(p))
     markstrip(p, llseek(v.file.datafile, 0, 1));
   const int64_t at = llseek(v.file.datafile, 0, 1);
+  // A read error (told by the reader, which may read again) ends the page
+  // there as the end of the file does, but is not the end of the file.
   p.readresult = readtraceheader(v.buf, v.file.datafile);
   if (p.readresult <= 0) return Read::Leave;
   settraceformat(v.buf);
   if (v.buf.tracebytes < 2) return Read::Leave;
   notetrace(v, at);
   readsamples(run);
+  if (p.readresult < 0) return Read::Leave;  // a read error, given up
   if (run.leaving()) return Read::Traced;
   if (v.batch.batchflag) {
     const int64_t key = headerword(v, v.file.keyword1);
@@ -508,6 +511,19 @@ void endoffile(Viewer& v) {
   finish(v);
 }
 
+// A read error, told and given up: the picture shows what was read, the
+// next Next starts at this picture again, and a batch ends here.
+void readerror(Viewer& v) {
+  llseek(v.file.datafile, v.plot.gatherpos, 0);
+  v.setbusy(false);
+  if (v.batch.batchflag) {
+    v.batch.batchflag = false;
+    v.platform.printer().endDocument();
+    restoreprinter(v, v.printerstate);
+  }
+  finish(v);
+}
+
 // A page that ended before the file did: its closing label, and in a batch
 // its printing. True when the batch goes on with the next page.
 bool closepage(PlotRun& setup) {
@@ -541,6 +557,10 @@ bool page(Viewer& v) {
   if (!v.view.density) timinglines(setup);
   columns(setup);
   passes(setup);
+  if (v.plot.readresult < 0) {
+    readerror(v);
+    return false;
+  }
   if (v.plot.readresult == 0) {
     endoffile(v);
     return false;

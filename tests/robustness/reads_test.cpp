@@ -5,7 +5,10 @@
 // under an alarm, so a read that blocks ends the test program with SIGALRM
 // instead of hanging it.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -38,22 +41,24 @@ const std::string kFileNotFound = "FILE NOT FOUND";
 const std::string kNotFound = "That file name is not found.";
 const std::string kIsAFolder = std::string("Internal disk error.\r\n") + std::strerror(EISDIR);
 
-// Three CDP gathers of four traces; the first trace names the history file.
-std::string threegathers(const std::string& histname = "") {
+// CDP gathers of four traces of nsamp samples; the first trace names the history file.
+std::string cdpgathers(int gathers, int16_t nsamp, const std::string& histname = "") {
   std::string bytes;
-  for (int g = 1; g <= 3; ++g)
+  for (int g = 1; g <= gathers; ++g)
     for (int tr = 1; tr <= 4; ++tr) {
       TraceSpec t;
       t.words = {{1, 1}, {2, 1}, {12, static_cast<int16_t>(g)}, {14, static_cast<int16_t>(tr)},
-                 {58, 20}, {59, 2000}, {88, tr == 4 ? 1 : 0}};
+                 {58, nsamp}, {59, 2000}, {88, tr == 4 ? 1 : 0}};
       if (g == 1 && tr == 1) t.words[93] = static_cast<int16_t>(histname.size());
-      for (int i = 0; i < 20; ++i) t.samples.push_back(static_cast<float>(100 * std::sin(i * 0.5)));
+      for (int i = 0; i < nsamp; ++i) t.samples.push_back(static_cast<float>(100 * std::sin(i * 0.5)));
       std::string b = tracebytes(t);
       if (g == 1 && tr == 1) b.replace(186, histname.size(), histname);
       bytes += b;
     }
   return bytes;
 }
+
+std::string threegathers(const std::string& histname = "") { return cdpgathers(3, 20, histname); }
 
 struct Session : test::ViewerFixture {
   Session() { v.picture1.setWidth(400); }
@@ -185,6 +190,114 @@ TEST_F(Reads, lowLevelHandlesRefuseWhatIsNotARegularFileAsNotFound) {
     if (writer >= 0) ::close(writer);
   }
 }
+
+// ---- A disk that cannot read part of the data file ---------------------------------
+
+// The file system that fails the reads of a file named "eio..." from a byte
+// on (tests/rigs/failfs), mounted over a folder of its own for one test.
+struct FailingDisk {
+  std::string source = tempfolder(), mount = tempfolder();
+  pid_t pid = -1;
+  bool mounted = false;
+  std::string why;  // why it is not mounted
+
+  explicit FailingDisk(long long from) {
+#ifndef TARNELL_FAILFS
+    why = "the failing file system was not built (libfuse3-dev is missing)";
+    (void)from;
+#else
+    if (::geteuid() != 0) {
+      why = "mounting a file system needs root";
+      return;
+    }
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+      why = "/dev/fuse is missing";
+      return;
+    }
+    pid = ::fork();
+    if (pid == 0) {
+      const std::string at = std::to_string(from);
+      ::execl(TARNELL_FAILFS, "failfs", source.c_str(), mount.c_str(), at.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    struct stat a {}, b {};
+    for (int i = 0; i < 500 && !mounted; ++i) {
+      if (::stat(source.c_str(), &a) == 0 && ::stat(mount.c_str(), &b) == 0 && a.st_dev != b.st_dev) mounted = true;
+      else ::usleep(10000);
+    }
+    if (!mounted) why = "the failing file system could not be mounted here";
+#endif
+  }
+  ~FailingDisk() {
+    if (mounted) ::umount2(mount.c_str(), MNT_DETACH);
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+const std::string kDiskError = std::string("Internal disk error.\r\n") + std::strerror(EIO);
+constexpr long long kReadable = 16384;  // the bytes before the first that cannot be read
+
+// The reads through the page cache (the mapped window) and past it (direct
+// reads, which cannot be mapped: the buffered reader).
+class UnreadableDisk : public Reads, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableDisk, aReadErrorIsToldAndNeverTakenForTheEndOfTheFile) {
+  FailingDisk disk(kReadable);
+  if (!disk.mounted) GTEST_SKIP() << disk.why;
+  const std::string bytes = cdpgathers(10, 340);  // four whole gathers lie in what reads
+  const int64_t gather = static_cast<int64_t>(bytes.size()) / 10;
+  ASSERT_EQ(kReadable / gather, 4) << "four whole gathers read";
+  std::ofstream(disk.source + "/" + GetParam(), std::ios::binary) << bytes;
+  const std::string path = disk.mount + "/" + GetParam();
+
+  // The handles: a read that reaches the bytes that cannot be read fails,
+  // after some bytes too, and the position stays.
+  {
+    const int32_t h = lopen(path, kOpenReadShared);
+    ASSERT_GT(h, 0);
+    std::string buf(8192, '\0');
+    ASSERT_EQ(llseek(h, kReadable - 4096, 0), kReadable - 4096);
+    EXPECT_EQ(lread(h, buf.data(), 8192), -1);
+    EXPECT_EQ(lasterror(), EIO);
+    EXPECT_EQ(llseek(h, 0, 1), kReadable - 4096);
+    EXPECT_EQ(lread(h, buf.data(), 4096), 4096) << "what lies before still reads";
+    lclose(h);
+  }
+
+  // Next: four gathers, then the file routines' message, Yes reading again;
+  // no end of the file and no rewind.
+  Session s;
+  s.open(path);
+  ASSERT_TRUE(s.p.boxes.empty()) << s.p.boxtexts()[0];
+  for (int g = 2; g <= 4; ++g) {
+    next(s.v);
+    EXPECT_EQ(s.v.buf.trhead[12], g);
+  }
+  EXPECT_TRUE(s.p.boxes.empty());
+  s.p.answers = {Answer::Yes, Answer::No};
+  next(s.v);
+  EXPECT_EQ(s.p.boxtexts(), (std::vector<std::string>{kDiskError, kDiskError}));
+  EXPECT_EQ(s.p.boxes[0].title, "File Error");
+  EXPECT_EQ(llseek(s.v.file.datafile, 0, 1), 4 * gather) << "Next starts again at the gather it could not read";
+
+  // The search likewise: it stops at the error, and says no end of the file.
+  s.p.boxes.clear();
+  s.p.answers = {Answer::No};
+  EditsearState d;
+  editsear_load(s.v, d);
+  d.Text2 = "12";
+  d.Text1 = "9";
+  EXPECT_EQ(editsear_search(s.v, d), SearchEnd::Stopped);
+  EXPECT_EQ(s.p.boxtexts(), std::vector<std::string>{kDiskError});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableDisk, ::testing::Values("eio.dat", "eiodirect.dat"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "eio.dat" ? "mapped" : "buffered";
+                         });
 
 // ---- History files without line ends ------------------------------------------------
 
