@@ -341,15 +341,14 @@ class Renderer {
                    qt::escapecontrols(o_.saveini).c_str());
       return false;
     }
+    v_.files.lastreason.clear();
     int32_t n = fileopener(v_, o_.saveini, 1);
-    if (n == 0) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s\n", qt::escapecontrols(o_.saveini).c_str());
-      return false;
-    }
-    int err = rtwrite(v_, static_cast<int16_t>(n), settingstext(v_));
-    int cerr = rtclose(v_, static_cast<int16_t>(n));
-    if (err != 0 || cerr != 0) {
-      std::fprintf(stderr, "tarnell-render: cannot write %s\n", qt::escapecontrols(o_.saveini).c_str());
+    int err = n == 0 ? -1 : rtwrite(v_, static_cast<int16_t>(n), settingstext(v_));
+    if (n != 0 && rtclose(v_, static_cast<int16_t>(n)) != 0 && err == 0) err = -1;
+    if (err != 0) {
+      const std::string& why = v_.files.lastreason;
+      std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(o_.saveini).c_str(),
+                   why.empty() ? "" : ": ", qt::escapecontrols(why).c_str());
       return false;
     }
     return true;

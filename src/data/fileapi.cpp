@@ -224,6 +224,7 @@ int32_t fileopener(Viewer& v, const std::string& name, int32_t mode) {
         v.files.open[n] = std::move(f);
         return n;
       }
+      v.files.lastreason = f->replacing ? f->replacing->reason() : std::string();
       // A creating open misses a name only when a folder on its path is missing.
       num = err == ENOENT && mode != 2 ? 76 : errnumber(err);
     }
@@ -397,7 +398,11 @@ int rtclose(Viewer& v, int16_t filenum) {
   v.files.open.erase(it);
   FileCalls& c = *f->calls;
   int err = f->mode == 2 ? 0 : flush(*f);
-  if (f->replacing) return err != 0 ? err : f->replacing->commit();  // a failure drops the new content
+  if (f->replacing) {
+    if (err == 0) err = f->replacing->commit();  // a failure drops the new content
+    v.files.lastreason = err != 0 ? f->replacing->reason() : std::string();
+    return err;
+  }
   if (f->fd >= 0 && c.close(f->fd) != 0 && err == 0) err = errno;
   f->fd = -1;
   return err;

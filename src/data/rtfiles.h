@@ -44,6 +44,7 @@ struct RtFileTable {
   FileCalls* calls = &posixfilecalls();
   int lasterrno = 0;  // POSIX errno of the last failed open (for the message's description)
   bool lastshown = false;  // the last fileerrors call showed a message
+  std::string lastreason;  // why the last replacement (mode 1) failed, in the writer's words
 
   // The lowest free file number (1 to kMaxFiles), 0 when all are in use.
   int16_t freefile() const {

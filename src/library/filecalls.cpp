@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,17 @@ int FileCalls::reserve(int fd, long long size) {
   do r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
   while (r != 0 && errno == EINTR);
   return r;
+}
+int FileCalls::truncate(int fd, long long size) {
+  int r;
+  do r = ::ftruncate(fd, static_cast<off_t>(size));
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+long long FileCalls::freespace(int fd) {
+  struct statvfs fs;
+  if (::fstatvfs(fd, &fs) != 0) return -1;
+  return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
 }
 int FileCalls::kind(const std::string& path, int* perm) {
   struct stat st;

@@ -27,6 +27,10 @@ class FileCalls {
   virtual int linkfd(int fd, const std::string& path);
   // Reserves disk space for the first size bytes of fd without changing its size.
   virtual int reserve(int fd, long long size);
+  // Sets the size of the file open on fd (ftruncate).
+  virtual int truncate(int fd, long long size);
+  // The bytes free for this user on the file system of fd (statvfs).
+  virtual long long freespace(int fd);
   // What is at path (following links): 0 = nothing, 1 = a regular file,
   // 2 = a directory, 3 = anything else; -1 with errno when the lookup failed
   // (other than the name or a folder of it missing). perm gets the permission bits.

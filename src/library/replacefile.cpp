@@ -1,13 +1,15 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/replacefile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -72,42 +74,76 @@ std::string resolvelinks(std::string path, std::string* why) {
   return {};
 }
 
-// A short name for a file of this process in folder: ".tarnell-PID-XXXXXX.tmp".
+// A fresh short name for a file of ours in folder: ".tarnell-XXXXXXXXXXXX.tmp".
+// Its writer holds an exclusive lock on it while it lives.
 std::string tempname(const std::string& folder) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device rd;
-  std::string name = folder + kTempPrefix + std::to_string(::getpid()) + "-";
-  for (int i = 0; i < 6; ++i) name += kChars[rd() % (sizeof kChars - 1)];
+  std::string name = folder + kTempPrefix;
+  for (int i = 0; i < 12; ++i) name += kChars[rd() % (sizeof kChars - 1)];
   return name + kTempSuffix;
 }
 
-// The process that made a temporary file of ours called name; 0 when name is
-// not one.
-long tempmaker(const std::string& name) {
+// What kind of name of ours name is: 1 = a locked writer's (".tarnell-" and
+// twelve letters or digits), 2 = an older writer's, which takes no lock
+// (".tarnell-PID-XXXXXX.tmp"), 0 = none of ours.
+int tempkind(const std::string& name) {
   const size_t plen = std::strlen(kTempPrefix), slen = std::strlen(kTempSuffix);
   if (name.size() < plen + slen + 8 || name.compare(0, plen, kTempPrefix) != 0 ||
       name.compare(name.size() - slen, slen, kTempSuffix) != 0)
     return 0;
-  const size_t dash = name.find('-', plen);
-  if (dash == std::string::npos || dash == plen || name.size() - slen - dash - 1 != 6) return 0;
-  long pid = 0;
-  for (size_t i = plen; i < dash; ++i) {
-    if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  return pid;
+  const std::string middle = name.substr(plen, name.size() - plen - slen);
+  auto all = [](const std::string& t, auto ok) { return !t.empty() && std::all_of(t.begin(), t.end(), ok); };
+  auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  if (middle.size() == 12 && all(middle, alnum)) return 1;
+  const size_t dash = middle.find('-');
+  if (dash == std::string::npos || middle.size() - dash - 1 != 6) return 0;
+  const bool pid = all(middle.substr(0, dash), [](char c) { return c >= '0' && c <= '9'; });
+  return pid && all(middle.substr(dash + 1), alnum) ? 2 : 0;
 }
 
-// Removes the temporary files in folder whose process has ended (killed
-// while it wrote); those of living processes are theirs.
+// Whether a lock failed because the file system has no locks at all (as
+// against one that another holds).
+bool nolocks(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+// Takes the writer's lock on the file it just made as name; false when the
+// name was taken away in between (a sweep found it before the lock: the
+// file is another write's to remove). A file system without locks leaves
+// the file lockless, and so kept by the sweeps for a day.
+bool holdlock(int fd, const std::string& name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nolocks(errno);
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// Removes the temporary files in folder whose writers are provably gone: a
+// file whose lock this process can take has no living writer (a living one
+// holds it, in whichever process or container it runs); a file that takes
+// no lock (an older writer's, or on a file system without locks) goes only
+// when it is older than a day.
 void sweep(FileCalls& calls, const std::string& folder) {
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
-  const long self = ::getpid();
+  const time_t dayago = ::time(nullptr) - 24 * 60 * 60;
   while (const dirent* e = ::readdir(d)) {
-    const long pid = tempmaker(e->d_name);
-    if (pid <= 0 || pid == self) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) calls.unlink(folder + e->d_name);
+    const int kind = tempkind(e->d_name);
+    if (kind == 0) continue;
+    const std::string name = folder + e->d_name;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st, named;
+    bool stale = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const bool old = st.st_mtime < dayago;
+      if (kind == 2) stale = old;
+      else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) stale = true;
+      else stale = nolocks(errno) && old;
+      // Still the file looked at, not one made since under the name.
+      stale = stale && ::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    }
+    if (stale) calls.unlink(name);
+    ::close(fd);  // the lock, if taken, is held until the name is gone
   }
   ::closedir(d);
 }
@@ -162,6 +198,8 @@ void ReplaceFile::abandon() {
   fd_ = -1;
   if (!named_.empty()) calls_->unlink(named_);
   named_.clear();
+  if (lockfd_ >= 0) ::close(lockfd_);
+  lockfd_ = -1;
   buffer_.clear();
 }
 
@@ -178,8 +216,9 @@ int ReplaceFile::open(const std::string& path) {
   abandon();
   error_ = 0;
   reason_.clear();
+  note_.clear();
   size_ = 0;
-  inplace_ = exists_ = false;
+  inplace_ = exists_ = intemp_ = false;
   if (path.empty()) return fail(ENOENT);
   std::string why;
   target_ = resolvelinks(path, &why);
@@ -202,32 +241,61 @@ int ReplaceFile::open(const std::string& path) {
     if (probe < 0) return fail(errno);
     calls_->close(probe);
     perm_ = perm;
+    struct stat st, dir;
+    if (::stat(target_.c_str(), &st) == 0 && ::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0) {
+      owner_ = st.st_uid;
+      group_ = st.st_gid;
+      // A file of more than one name is written over, so that every name
+      // reads the new content (a replacement would part the names).
+      if (st.st_nlink > 1) inplace_ = true;
+      const uid_t self = ::geteuid();
+      // In a shared folder only the file's owner, the folder's owner or root
+      // may put another file in its place: a writable file of another user
+      // there is written over instead.
+      if ((dir.st_mode & S_ISVTX) != 0 && st.st_uid != self && dir.st_uid != self && self != 0) inplace_ = true;
+    }
   } else {
     perm_ = newfileperm();
   }
   sweep(*calls_, folder);
   int err = makecontent(folder, 0600);
   if (err != 0 && exists_ && noroom(err)) {
-    inplace_ = true;
+    inplace_ = intemp_ = true;
     err = makecontent(tempfolder(), 0600);
   }
-  return err != 0 ? fail(err) : 0;
+  return err != 0 ? failcontent(err) : 0;
+}
+
+// A failure on the file holding the new content: one in the temporary folder
+// names that folder, since the user asked for a file elsewhere.
+int ReplaceFile::failcontent(int err) {
+  if (!intemp_) return fail(err);
+  return fail(err, std::string(std::strerror(err != 0 ? err : EIO)) + " (in the temporary folder " + tempfolder() +
+                       ", which holds the new content because the file's own folder takes no new file)");
 }
 
 // Opens the file for the new content in folder: unnamed where the file system
 // allows it, else under a fresh temporary name. 0 or errno.
 int ReplaceFile::makecontent(const std::string& folder, int perm) {
   fd_ = calls_->open(folder.empty() ? "." : folder, O_TMPFILE | O_RDWR | O_CLOEXEC, perm);
-  if (fd_ >= 0) return 0;
+  if (fd_ >= 0) {
+    ::flock(fd_, LOCK_EX | LOCK_NB);  // held while the file has its short name for the rename
+    return 0;
+  }
   if (!nounnamed(errno)) return errno;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = tempname(folder);
     fd_ = calls_->open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, perm);
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && holdlock(fd_, name)) {
       named_ = name;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (fd_ >= 0) {
+      calls_->close(fd_);  // a sweep took the name before the lock
+      fd_ = -1;
+    } else if (errno != EEXIST) {
+      return errno;
+    }
   }
   return EEXIST;
 }
@@ -245,7 +313,7 @@ int ReplaceFile::write(const void* data, size_t n) {
   buffer_.append(static_cast<const char*>(data), n);
   if (buffer_.size() >= kChunk) {
     const int err = flush();
-    if (err != 0) return fail(err);
+    if (err != 0) return failcontent(err);
   }
   return 0;
 }
@@ -254,21 +322,26 @@ int ReplaceFile::commit() {
   if (error_ != 0) return error_;
   if (fd_ < 0) return fail(EBADF);
   int err = flush();
-  if (err != 0) return fail(err);
-  if (calls_->fsync(fd_) != 0) return fail(errno);
+  if (err != 0) return failcontent(err);
+  if (calls_->fsync(fd_) != 0) return failcontent(errno);
   if (inplace_) return copyover();
+  if (exists_) keepowner();
   if (calls_->fchmod(fd_, perm_) != 0) return fail(errno);
+  if (exists_) keepattributes();
   const std::string folder = folderof(target_);
   for (int attempt = 0; named_.empty(); ++attempt) {
     const std::string name = tempname(folder);
     if (calls_->linkfd(fd_, name) == 0) named_ = name;
     else if (errno != EEXIST || attempt == 100) return fail(errno);
   }
+  // A second descriptor keeps the lock on the named file until it is renamed.
+  lockfd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   const int closed = calls_->close(fd_);
   fd_ = -1;
   if (closed != 0) return fail(errno);
   if (calls_->rename(named_, target_) != 0) return fail(errno);
   named_.clear();
+  abandon();
   // The new name itself reaches the disk with the folder.
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -278,20 +351,96 @@ int ReplaceFile::commit() {
   return 0;
 }
 
-// The complete content, made in the temporary folder, is copied over the
-// target. A kill during this copy can still leave the target damaged: it is
-// the one case the writer cannot keep the old content. A failure before the
-// first byte is copied (the check, the reserved space) leaves it untouched.
+// Gives the new content the replaced file's owner and group, where the
+// writer may (before the permission bits, which a change of owner clears
+// of set-user and set-group).
+void ReplaceFile::keepowner() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || (st.st_uid == owner_ && st.st_gid == group_)) return;
+  if (::fchown(fd_, owner_, group_) == 0) return;
+  const bool group = st.st_gid == group_ || ::fchown(fd_, static_cast<uid_t>(-1), group_) == 0;
+  note_ = group ? "The file now belongs to you: its owner could not be kept."
+                : "The file now belongs to you and your group: its owner and group could not be kept.";
+}
+
+// Copies the replaced file's extended attributes (ACLs included) to the new
+// content; those refused are left out and their namespaces named in note_.
+void ReplaceFile::keepattributes() {
+  std::string names(4096, '\0');
+  ssize_t n;
+  while ((n = ::listxattr(target_.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+    const ssize_t need = ::listxattr(target_.c_str(), nullptr, 0);
+    if (need < 0) return;
+    names.resize(static_cast<size_t>(need) + 1);
+  }
+  std::string had;  // the names the old file has, each ended by a nul
+  std::string refused;
+  if (n > 0) {
+    names.resize(static_cast<size_t>(n));
+    had = names;
+    std::string value;
+    for (size_t at = 0; at < names.size();) {
+      const std::string name = names.c_str() + at;
+      at += name.size() + 1;
+      if (name.empty()) continue;
+      ssize_t len = ::getxattr(target_.c_str(), name.c_str(), nullptr, 0);
+      bool kept = len >= 0;
+      if (kept) {
+        value.assign(static_cast<size_t>(len), '\0');
+        len = ::getxattr(target_.c_str(), name.c_str(), value.data(), value.size());
+        kept = len >= 0 && ::fsetxattr(fd_, name.c_str(), value.data(), static_cast<size_t>(len), 0) == 0;
+      }
+      const std::string space = name.substr(0, name.find('.'));
+      if (!kept && refused.find(space) == std::string::npos) refused += (refused.empty() ? "" : ", ") + space;
+    }
+  }
+  // An access ACL the new file took from its folder's default, where the old
+  // file had none, would change who may read it.
+  static const char kAcl[] = "system.posix_acl_access";
+  if (had.find(std::string(kAcl) + '\0') == std::string::npos) ::fremovexattr(fd_, kAcl);
+  if (!refused.empty()) {
+    if (!note_.empty()) note_ += ' ';
+    note_ += "Extended attributes of the " + refused + " namespace could not be kept.";
+  }
+}
+
+// The room the new content needs on the target's disk before its first
+// byte is copied: reserved where the file system can, else checked against
+// its free space. 0, or errno with the reason set.
+int ReplaceFile::makeroom(int out, std::string* why) {
+  if (calls_->reserve(out, size_) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  struct stat st;
+  if (::fstat(out, &st) != 0) return errno;
+  const long long block = st.st_blksize > 0 ? st.st_blksize : 4096;
+  const long long more = (size_ + block - 1) / block * block - static_cast<long long>(st.st_blocks) * 512;
+  if (more <= 0) return 0;
+  const long long free = calls_->freespace(out);
+  if (free < 0) return errno;
+  // The file system's own records of the file's blocks come on top.
+  if (free >= more + more / 64 + 16 * block) return 0;
+  *why = "There is not enough room on the disk for the new content (" + std::to_string(more) +
+         " bytes more); the file is as it was.";
+  return ENOSPC;
+}
+
+// The complete content is copied over the target, for a target that cannot
+// be replaced by another file. Every check comes before the first byte (the
+// content is whole, the room for it, a size that can be set), so a failure
+// up to there leaves the target untouched; a failure in the copy, or a kill
+// during it, can leave the target damaged, and the reason says so.
 int ReplaceFile::copyover() {
   struct stat st;
   if (::fstat(fd_, &st) != 0 || st.st_size != size_)
-    return fail(EIO, "The new content could not be made complete in the temporary folder.");
+    return failcontent(EIO);
   const int out = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
   if (out < 0) return fail(errno);
-  int err = calls_->reserve(out, size_) == 0 || errno == EOPNOTSUPP ? 0 : errno;
+  std::string why;
+  int err = makeroom(out, &why);
+  if (err == 0 && (::fstat(out, &st) != 0 || calls_->truncate(out, st.st_size) != 0)) err = errno;
   if (err != 0) {
     calls_->close(out);
-    return fail(err);
+    return fail(err, why);
   }
   bool copying = false;
   if (::lseek(fd_, 0, SEEK_SET) != 0) err = errno;
@@ -307,13 +456,19 @@ int ReplaceFile::copyover() {
     err = writeall(*calls_, out, chunk.data(), static_cast<size_t>(got));
     done += got;
   }
-  if (err == 0 && ::ftruncate(out, static_cast<off_t>(size_)) != 0) err = errno;
+  if (err == 0 && calls_->truncate(out, size_) != 0) err = errno;
+  const bool whole = err == 0;
   if (err == 0 && calls_->fsync(out) != 0) err = errno;
   if (calls_->close(out) != 0 && err == 0) err = errno;
-  if (err != 0)
-    return fail(err, std::string(std::strerror(err)) + (copying ? " (the file may now be incomplete)" : ""));
-  abandon();
-  return 0;
+  if (err == 0) {
+    abandon();
+    return 0;
+  }
+  const std::string text = std::strerror(err);
+  if (!copying) return fail(err);
+  if (!whole) return fail(err, text + " (the file may now be incomplete)");
+  return fail(err, text + " after the whole new content was written over the file: it may be complete, but not all "
+                          "of it may have reached the disk");
 }
 
 int replacefile(const std::string& path, std::string_view bytes, std::string* reason, FileCalls* calls) {

@@ -352,6 +352,7 @@ TEST(Render, NoOutputReplacesTheDataFileItRead) {
     const std::string before = readfile(data);
     Result r = render({c.option, c.target, c.name}, cwd);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(": That is a data file the program has opened."), std::string::npos) << r.err;
     EXPECT_EQ(readfile(data), before);
   }
 }

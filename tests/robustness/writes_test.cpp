@@ -5,10 +5,13 @@
 // what is left in its folder (nothing of ours). The sanitizer build runs
 // these too.
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -139,6 +142,92 @@ TEST(WritesUnderFaults, aWriteReplacesTheFileWhicheverWayTheContentIsMade) {
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino == before.st_ino, c.sameinode);
     EXPECT_EQ(filesin(folder), std::vector<std::string>{"out.pdf"});
+  }
+}
+
+// Stages a folder that takes no new file: the content is made in the
+// temporary folder and copied over the target.
+void nofolderroom(FaultyFileCalls& calls, const std::string& folder) {
+  calls.fail("opentmp", EACCES, -1, folder);
+  calls.fail("open", EACCES, -1, folder + "/.tarnell-");
+}
+
+TEST(WritesUnderFaults, theCopyOverTheFileMakesEveryCheckBeforeItsFirstByteAndSaysWhatAFailureLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(FaultyFileCalls&)> stage;
+    const char* left;    // what the target holds afterwards: "old", "new" or "" (damaged)
+    const char* reason;  // a part of the reason
+  } cases[] = {
+      {"no reservation and too little free space",
+       [](FaultyFileCalls& c) {
+         c.fail("reserve", EOPNOTSUPP);
+         c.freebytes = 100000;
+       },
+       "old", "not enough room on the disk"},
+      {"the free space cannot be told", [](FaultyFileCalls& c) {
+         c.fail("reserve", EOPNOTSUPP);
+         c.fail("freespace", ENOSYS);
+       }, "old", "Function not implemented"},
+      {"the file's size cannot be set", [](FaultyFileCalls& c) { c.fail("truncate", EPERM); }, "old",
+       "Operation not permitted"},
+      {"an I/O error in the middle of the copy", [](FaultyFileCalls& c) { c.fail("write", EIO, 1, "", 2); }, "",
+       "the file may now be incomplete"},
+      {"setting the size after the copy fails", [](FaultyFileCalls& c) { c.fail("truncate", EIO, 1, "", 1); }, "",
+       "the file may now be incomplete"},
+      {"the flush to disk after the whole copy fails", [](FaultyFileCalls& c) { c.fail("fsync", EIO, 1, "", 1); },
+       "new", "it may be complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = kOld;  // shorter than the new content, which needs more room
+    const std::string path = writetempfile(old, "out.png");
+    FaultyFileCalls calls;
+    nofolderroom(calls, folderof(path));
+    c.stage(calls);
+    ReplaceFile w(&calls);
+    ASSERT_EQ(w.open(path), 0) << w.reason();
+    ASSERT_EQ(w.write(kNew), 0) << w.reason();
+    EXPECT_NE(w.commit(), 0);
+    EXPECT_NE(w.reason().find(c.reason), std::string::npos) << w.reason();
+    if (std::strcmp(c.left, "old") == 0) {
+      EXPECT_TRUE(readall(path) == old) << "untouched";
+    } else if (std::strcmp(c.left, "new") == 0) {
+      EXPECT_TRUE(readall(path) == kNew) << "written whole";
+    }
+    EXPECT_EQ(filesin(folderof(path)), std::vector<std::string>{"out.png"});
+  }
+}
+
+// The temporary folder, missing or full, is named when it is where the new
+// content had to go.
+TEST(WritesUnderFaults, aFailureInTheTemporaryFolderNamesThatFolder) {
+  const std::string folder = tempfolder();
+  struct Case {
+    const char* name;
+    std::string tmpdir;
+    const char* fault;  // a call that fails with ENOSPC, or ""
+    int err;
+  } cases[] = {
+      {"missing", folder + "/none", "", ENOENT},
+      {"full", folder, "write", ENOSPC},
+  };
+  const char* saved = std::getenv("TMPDIR");
+  const std::string keep = saved ? saved : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writetempfile(kOld, "out.csv");
+    FaultyFileCalls calls;
+    nofolderroom(calls, folderof(path));
+    if (*c.fault) calls.fail(c.fault, ENOSPC);
+    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    std::string reason;
+    const int err = replacefile(path, kNew, &reason, &calls);
+    if (saved) ::setenv("TMPDIR", keep.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_EQ(err, c.err);
+    EXPECT_NE(reason.find("temporary folder " + c.tmpdir + "/"), std::string::npos) << reason;
+    EXPECT_EQ(readall(path), kOld);
   }
 }
 
@@ -298,14 +387,65 @@ TEST(WritesUnderFaults, aWriterKilledMidwayLeavesNothingAndOnlyTheEndedWritersNa
     const std::vector<std::string> left = filesin(folder);
     EXPECT_EQ(left.size(), unnamed ? 1u : 2u) << "only a named temporary outlives its maker";
 
-    // A living writer's temporary (this test's parent: a process that runs)
-    // stays; the killed one's goes with the next write.
-    const std::string living = ".tarnell-" + std::to_string(::getppid()) + "-abcdef.tmp";
-    const std::string ended = ".tarnell-" + std::to_string(endedpid()) + "-ghijkl.tmp";
-    std::ofstream(folder + "/" + living) << "in use";
-    std::ofstream(folder + "/" + ended) << "left";
+    // The killed writer's file goes with the next write.
     ASSERT_EQ(replacefile(path, "new"), 0);
-    EXPECT_EQ(filesin(folder), (std::vector<std::string>{living, "Tarnell.ini"}));
+    EXPECT_EQ(filesin(folder), std::vector<std::string>{"Tarnell.ini"});
+  }
+}
+
+// A temporary file is removed only when its writer is provably gone: a living
+// writer holds a lock on it (from whichever process or container: its pid
+// says nothing here), and a file that takes no lock goes after a day.
+TEST(WritesUnderFaults, theSweepRemovesOnlyTemporaryFilesWhoseWriterIsProvablyGone) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool locked;    // a living writer holds its lock
+    int days;       // its age
+    bool removed;
+  } cases[] = {
+      {"a living writer's, locked", ".tarnell-abcdefghij01.tmp", true, 0, false},
+      {"a living writer's, locked for days", ".tarnell-abcdefghij02.tmp", true, 3, false},
+      {"a gone writer's: its lock is free", ".tarnell-abcdefghij03.tmp", false, 0, true},
+      {"an older writer's of a pid not seen here, today", ".tarnell-" + std::to_string(endedpid()) + "-ghijkl.tmp",
+       false, 0, false},
+      {"an older writer's of two days ago", ".tarnell-" + std::to_string(::getpid()) + "-mnopqr.tmp", false, 2, true},
+      {"not one of ours", ".tarnell-notours.tmp", false, 2, false},
+  };
+  const std::string path = writetempfile(kOld, "batch.pdf");
+  const std::string folder = folderof(path);
+  int ready[2], done[2];  // the writer tells it holds its locks; it is told to end
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  std::vector<std::string> locked;
+  for (const Case& c : cases) {
+    const std::string name = folder + "/" + c.file;
+    std::ofstream(name) << "content";
+    const time_t when = ::time(nullptr) - c.days * 86400 - 60;
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    if (c.locked) locked.push_back(name);
+  }
+  // The living writer: another process, holding its locks until told.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    for (const std::string& name : locked) {
+      const int fd = ::open(name.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    }
+    char c = 0;
+    if (::write(ready[1], "r", 1) != 1 || ::read(done[0], &c, 1) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(replacefile(path, kNew), 0);
+  ASSERT_EQ(::write(done[1], "q", 1), 1);
+  ::waitpid(writer, nullptr, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(!fs::exists(folder + "/" + c.file), c.removed);
   }
 }
 
@@ -373,6 +513,116 @@ TEST(WritesInASharedFolder, aLinkAnotherUserPlantedIsNotFollowedNorADanglingOne)
   }
 }
 
+// Runs body as another user (an id no account has) in a child process; the
+// child's exit status is body's result.
+int asotheruser(uid_t uid, const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WritesInASharedFolder, aWritableFileOfAnotherUserIsWrittenOverAndKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users are made with chown, which needs root";
+  const uid_t owner = unuseduid();
+  uid_t writer = owner + 1;
+  while (::getpwuid(writer) != nullptr) ++writer;
+  const std::string base = tempfolder();
+  ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+  const std::string shared = base + "/shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string path = shared + "/Tarnell.ini";
+  std::ofstream(path) << kOld;
+  ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  EXPECT_EQ(asotheruser(writer, [&] { return replacefile(path, kNew); }), 0);
+  EXPECT_EQ(readall(path), kNew);
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(filesin(shared), std::vector<std::string>{"Tarnell.ini"});
+}
+
+// The bytes of an access ACL (the system's xattr form): the owner rw-, the
+// user uid r--, the owning group r--, the mask r--, others ---.
+std::string aclbytes(uid_t uid) {
+  std::string b;
+  auto put = [&b](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  put(2, 4);  // the version
+  const uint32_t entries[][3] = {{0x01, 6, 0xffffffffu}, {0x02, 4, uid}, {0x04, 4, 0xffffffffu},
+                                 {0x10, 4, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return b;
+}
+
+std::string xattr(const std::string& path, const char* name) {
+  std::string v(4096, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, v.data(), v.size());
+  return n < 0 ? std::string() : v.substr(0, static_cast<size_t>(n));
+}
+
+TEST(WritesUnderFaults, aReplacedFileKeepsItsOwnerGroupAttributesAclAndEveryName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user is made with chown, which needs root";
+  const uid_t other = unuseduid();
+  const std::string folder = tempfolder();
+  const std::string path = folder + "/view.pdf";
+  std::ofstream(path) << kOld;
+  ASSERT_EQ(::chown(path.c_str(), other, other), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::string acl = aclbytes(other + 1);
+  if (::setxattr(path.c_str(), "user.origin", "survey 7", 8, 0) != 0 ||
+      ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no extended attributes or ACLs: " << std::strerror(errno);
+  {
+    ReplaceFile w;
+    ASSERT_EQ(w.open(path), 0) << w.reason();
+    ASSERT_EQ(w.write(kNew), 0);
+    ASSERT_EQ(w.commit(), 0) << w.reason();
+    EXPECT_EQ(w.note(), "");
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, other);
+  EXPECT_EQ(st.st_gid, other);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(xattr(path, "user.origin"), "survey 7");
+  EXPECT_EQ(xattr(path, "system.posix_acl_access"), acl);
+  EXPECT_TRUE(readall(path) == kNew);
+
+  // A file without an ACL gets none from its folder's default ACL.
+  const std::string plain = folder + "/plain.pdf";
+  std::ofstream(plain) << kOld;
+  ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(replacefile(plain, kNew), 0);
+  EXPECT_EQ(xattr(plain, "system.posix_acl_access"), "");
+
+  // Every name of a file with several reads the new content: it is written over.
+  const std::string other_name = folder + "/same.pdf";
+  ASSERT_EQ(::link(path.c_str(), other_name.c_str()), 0);
+  std::string reason;
+  ASSERT_EQ(replacefile(path, "third", &reason), 0) << reason;
+  EXPECT_EQ(readall(other_name), "third");
+  struct stat a, b;
+  ASSERT_EQ(::stat(path.c_str(), &a), 0);
+  ASSERT_EQ(::stat(other_name.c_str(), &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  EXPECT_EQ(a.st_uid, other);
+  EXPECT_EQ(filesin(folder), (std::vector<std::string>{"plain.pdf", "same.pdf", "view.pdf"}));
+}
+
 // A small file system of its own (needs the power to mount).
 class SmallDisk {
  public:
@@ -409,6 +659,13 @@ TEST(WritesOnARealDisk, aFullDiskKeepsTheOldFileAndNoFreeInodeStillReplacesIt) {
     ASSERT_EQ(replacefile(path, kOld), 0);
     std::string reason;
     EXPECT_EQ(replacefile(path, "new settings", &reason), 0) << reason;
+    EXPECT_EQ(readall(path), "new settings");
+    // Without a reservation the free space is asked before the first byte
+    // is written over the file: content that does not fit leaves it whole.
+    FaultyFileCalls calls;
+    calls.fail("reserve", EOPNOTSUPP);
+    EXPECT_EQ(replacefile(path, std::string(1200000, 'n'), &reason, &calls), ENOSPC);
+    EXPECT_NE(reason.find("not enough room"), std::string::npos) << reason;
     EXPECT_EQ(readall(path), "new settings");
   }
 }

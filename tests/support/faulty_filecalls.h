@@ -7,6 +7,8 @@
 //   calls.fail("write", ENOSPC, 1);        // the next write fails once
 //   calls.fail("open", EIO, -1, "Tarnell") // opens of paths holding "Tarnell"
 //   calls.fail("opentmp", EOPNOTSUPP);     // opens of unnamed files (O_TMPFILE) only
+//   calls.fail("write", EIO, 1, "", 2);    // the third write fails, once
+//   calls.freebytes = 4096;                // the file system has this much room
 //   viewer.files.calls = &calls;
 #pragma once
 
@@ -23,8 +25,9 @@ namespace tarnell::test {
 class FaultyFileCalls : public FileCalls {
  public:
   // Makes call fail with err, times times (-1 = always), for paths containing pathpart.
-  void fail(const std::string& call, int err, int times = -1, const std::string& pathpart = "") {
-    faults[call] = Fault{err, times, pathpart};
+  // after: calls that pass first.
+  void fail(const std::string& call, int err, int times = -1, const std::string& pathpart = "", int after = 0) {
+    faults[call] = Fault{err, times, pathpart, after};
   }
   void clear() { faults.clear(); }
   int calls(const std::string& call) const {
@@ -50,12 +53,20 @@ class FaultyFileCalls : public FileCalls {
   int linkfd(int fd, const std::string& path) override { return hit("linkfd", path) ? -1 : FileCalls::linkfd(fd, path); }
   int reserve(int fd, long long size) override { return hit("reserve") ? -1 : FileCalls::reserve(fd, size); }
   int kind(const std::string& path, int* perm) override { return hit("kind", path) ? -1 : FileCalls::kind(path, perm); }
+  int truncate(int fd, long long size) override { return hit("truncate") ? -1 : FileCalls::truncate(fd, size); }
+  long long freespace(int fd) override {
+    if (hit("freespace")) return -1;
+    return freebytes >= 0 ? freebytes : FileCalls::freespace(fd);
+  }
+
+  long long freebytes = -1;  // the room freespace tells (-1 = the real one)
 
  private:
   struct Fault {
     int err = 0;
     int times = -1;
     std::string pathpart;
+    int after = 0;
   };
   bool hit(const std::string& call, const std::string& path = "") {
     ++counts[call];
@@ -63,6 +74,10 @@ class FaultyFileCalls : public FileCalls {
     if (it == faults.end()) return false;
     Fault& f = it->second;
     if (f.times == 0 || (!f.pathpart.empty() && path.find(f.pathpart) == std::string::npos)) return false;
+    if (f.after > 0) {
+      --f.after;
+      return false;
+    }
     if (f.times > 0) --f.times;
     errno = f.err;
     return true;
