@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/startup.h"
 #include "library/lowfile.h"
 #include "platform/qt/qtplatform.h"
-#include "settings/startup.h"
 #include "viewer.h"
 
 namespace tarnell::forms {

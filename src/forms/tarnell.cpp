@@ -17,23 +17,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/startup.h"
 #include "data/history.h"
 #include "data/opencmd.h"
 #include "forms/about.h"
 #include "forms/filestats.h"
 #include "forms/forms.h"
+#include "forms/menubar.h"
+#include "forms/placement.h"
 #include "forms/spectrumwindow.h"
 #include "forms/traceheaders.h"
-#include "forms/menubar.h"
 #include "output/bmp.h"
 #include "output/imageinfo.h"
 #include "output/print.h"
-#include "forms/placement.h"
 #include "output/printdialog.h"
 #include "platform/qt/qtplatform.h"
 #include "plot/next.h"
 #include "plot/zoom.h"
-#include "settings/startup.h"
 #include "viewer.h"
 
 namespace tarnell::forms {

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/startup.h"
+#include "commands/startup.h"
 #include "support/fixtures.h"
 
 using namespace tarnell;

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/startup.h"
+#include "commands/startup.h"
 #include "settings/viewsettings.h"
 #include "support/faulty_filecalls.h"
 #include "support/fixtures.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/startup.h"
+#include "commands/startup.h"
 
 #include <cerrno>
 #include <cstdio>
