@@ -462,7 +462,7 @@ std::string findname(const std::string& dir, const std::string& name) {
   while (const dirent* e = ::readdir(d)) {
     const std::string entry = e->d_name;
     if (lower(entry) != key) continue;
-    if (posixfilecalls().kind(folder + "/" + entry) != 1) continue;
+    if (posixfilecalls().kind(std::string(folder).append("/").append(entry)) != 1) continue;
     if (entry == name) {
       found = entry;
       break;

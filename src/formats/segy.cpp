@@ -142,6 +142,8 @@ std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, Trac
       uint64_t bits = unsignedat(b.at(3273), 8, f.order);
       double us;
       std::memcpy(&us, &bits, 8);
+      // Positive: adding a half and cutting is rounding to the nearest here.
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       if (us > 0 && us < 2147483647.0) f.bininterval = static_cast<int32_t>(us + 0.5);
     }
     // The number of traces and where the first begins; 0 where the file

@@ -22,7 +22,7 @@ void MainWindow::buildViewMenu() {
   view_ = menuBar()->addMenu(QStringLiteral("&View"));
   view_->setObjectName(QStringLiteral("view"));
   auto keyed = [this](const char* name, const char* caption, void (MainWindow::*handler)(),
-                      QList<QKeySequence> keys) {
+                      const QList<QKeySequence>& keys) {
     QAction* a = entry(view_, name, caption, handler);
     a->setShortcuts(keys);
     return a;

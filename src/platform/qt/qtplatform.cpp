@@ -294,7 +294,7 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save
   return r;
 }
 
-FileDialogResult QtPlatform::presetanswer(std::string path, const std::string& defaultext) {
+FileDialogResult QtPlatform::presetanswer(const std::string& path, const std::string& defaultext) {
   // The name stays the bytes it is: a file name need not be valid UTF-8, and
   // a QString would lose what is not. The same rules as the dialog's answer:
   // an absolute path, the default extension for a name without one that does
@@ -360,8 +360,9 @@ FontDialogResult QtPlatform::fontDialog(const std::string& title, const FontSpec
 DeviceMetrics QtPlatform::screenMetrics() {
   DeviceMetrics m;
   if (QScreen* s = QGuiApplication::primaryScreen()) {
-    m.logpixelsx = static_cast<int>(s->logicalDotsPerInchX() + 0.5);
-    m.logpixelsy = static_cast<int>(s->logicalDotsPerInchY() + 0.5);
+    // Positive: adding a half and cutting is rounding to the nearest here.
+    m.logpixelsx = static_cast<int>(s->logicalDotsPerInchX() + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+    m.logpixelsy = static_cast<int>(s->logicalDotsPerInchY() + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     m.horzres = s->geometry().width();
     m.vertres = s->geometry().height();
   }

@@ -95,7 +95,7 @@ class QtPlatform : public Platform {
  private:
   FileDialogResult fileDialog(const FileDialogSpec& request, bool save);
   // The open dialog's answer for a preset file name.
-  FileDialogResult presetanswer(std::string path, const std::string& defaultext);
+  FileDialogResult presetanswer(const std::string& path, const std::string& defaultext);
 
   QPointer<QWidget> owner_;
   std::unique_ptr<QtTextEngine> text_;
