@@ -39,7 +39,13 @@ void moveonscreen(QWidget* w) {
 // system frames it (the frame's size arrives after the show, with moves).
 class ScreenKeeper : public QObject {
  public:
-  explicit ScreenKeeper(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
+  // Found again by its name: the class has no meta-object of its own, so a
+  // typed search among the window's children would take any QObject for it.
+  static constexpr const char* kName = "screenkeeper";
+  explicit ScreenKeeper(QWidget* w) : QObject(w), w_(w) {
+    setObjectName(QString::fromLatin1(kName));
+    w->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != w_) return false;
@@ -76,7 +82,7 @@ QPoint onscreen(const QRect& frame) {
 
 void keeponscreen(QWidget* w) {
   moveonscreen(w);
-  if (!w->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly)) new ScreenKeeper(w);
+  if (!w->findChild<QObject*>(QString::fromLatin1(ScreenKeeper::kName), Qt::FindDirectChildrenOnly)) new ScreenKeeper(w);
 }
 
 }  // namespace tarnell::forms
