@@ -44,6 +44,7 @@
 #include "library/lowfile.h"
 #include "library/numtext.h"
 #include "output/bmp.h"
+#include "platform/qt/encode.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
 #include "synth/synth.h"
@@ -392,6 +393,27 @@ void benchNext(BenchPlatform& pf, const Files& f) {
     skipped("bmp", "ms", "writebmp failed: " + why);
   else
     figure("bmp", timeMedian(7, [&] { tarnell::writebmp(v.picture1, bmp, nullptr); }), "ms");
+
+  // The same picture encoded as PNG (as tarnell-render --out and Export
+  // Picture write it) and as BMP, both in memory, in turns.
+  std::string png, bmpbytes;
+  auto [pngms, bmpms] = timeAlternating(
+      7,
+      [&] {
+        png = tarnell::qt::encodePng(v.picture1, 96, 96);
+        keep(png.data());
+      },
+      [&] {
+        bmpbytes.clear();
+        tarnell::encodebmp(v.picture1, [&](const unsigned char* p, size_t n) {
+          bmpbytes.append(reinterpret_cast<const char*>(p), n);
+          return true;
+        });
+        keep(bmpbytes.data());
+      });
+  figure("png", pngms, "ms", std::to_string(png.size() / 1024) + " KiB");
+  figure("bmp_memory", bmpms, "ms", std::to_string(bmpbytes.size() / 1024) + " KiB");
+  ratio("png/bmp", pngms, bmpms);
   tarnell::lclose(v.file.datafile);
 
   // A new user's settings: defaults, the open's own ips and end time, 1024 px.

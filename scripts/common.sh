@@ -4,7 +4,7 @@
 
 TARNELL_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  fonts-dejavu-core xvfb xauth imagemagick poppler-utils libsegyio-dev libfftw3-dev
+  fonts-dejavu-core xvfb xauth imagemagick poppler-utils libsegyio-dev libfftw3-dev zlib1g-dev
   help2man desktop-file-utils appstream shared-mime-info libfuse3-dev)
 
 tarnell_sudo() {

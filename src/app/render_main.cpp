@@ -8,9 +8,6 @@
 // "[picture] WxH" line. --print and --batch-print print to the built-in PDF
 // printer.
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +29,7 @@
 #include "output/bmp.h"
 #include "output/print.h"
 #include "output/printdialog.h"
+#include "platform/qt/encode.h"
 #include "platform/qt/headless.h"
 #include "plot/display.h"
 #include "plot/displaypass.h"
@@ -313,15 +311,12 @@ class Renderer {
     if (lowerext(path) == ".bmp") {
       saved = writebmp(pic, path, &reason);
     } else {
-      QImage img(reinterpret_cast<const uchar*>(pic.bits()), pic.width(), pic.height(), pic.stride() * 4,
-                 QImage::Format_RGB32);
-      // Encoded whole in memory, then written as every file is: the old
-      // picture stays until the new one is complete.
-      QByteArray png;
-      QBuffer buffer(&png);
-      saved = buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "PNG");
+      // Encoded whole in memory (at the screen's 96 pixels per inch), then
+      // written as every file is: the old picture stays until the new one is complete.
+      const std::string png = qt::encodePng(pic, 96, 96);
+      saved = !png.empty();
       if (!saved) reason = "The picture could not be encoded as PNG.";
-      else saved = replacefile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())), &reason) == 0;
+      else saved = replacefile(path, png, &reason) == 0;
     }
     if (!saved) {
       std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),

@@ -2,6 +2,7 @@
 #include "output/bmp.h"
 
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "data/fileapi.h"
@@ -25,7 +26,8 @@ void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
-bool writebmp(const Picture& picture, const std::string& path, std::string* reason) {
+bool encodebmp(const Picture& picture, const std::function<bool(const unsigned char*, size_t)>& put,
+               std::string* reason) {
   const int w = picture.width(), h = picture.height();
   const size_t rowbytes = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
   const size_t imagebytes = rowbytes * static_cast<size_t>(h);
@@ -47,19 +49,32 @@ bool writebmp(const Picture& picture, const std::string& path, std::string* reas
   put32(head, 38, 3780);  // 96 pixels per inch
   put32(head, 42, 3780);
 
-  ReplaceFile out;
-  out.open(path);
-  out.write(head.data(), head.size());
+  bool going = put(head.data(), head.size());
   std::vector<unsigned char> row(rowbytes, 0);
-  for (int y = h - 1; out.error() == 0 && y >= 0; --y) {
+  for (int y = h - 1; going && y >= 0; --y) {
     const uint32_t* src = picture.bits() + static_cast<size_t>(y) * picture.stride();
     for (int x = 0; x < w; ++x) {
       row[3 * x] = static_cast<unsigned char>(src[x] & 0xFF);             // blue
       row[3 * x + 1] = static_cast<unsigned char>((src[x] >> 8) & 0xFF);  // green
       row[3 * x + 2] = static_cast<unsigned char>((src[x] >> 16) & 0xFF);  // red
     }
-    out.write(row.data(), rowbytes);
+    going = put(row.data(), rowbytes);
   }
+  return true;
+}
+
+bool writebmp(const Picture& picture, const std::string& path, std::string* reason) {
+  ReplaceFile out;
+  bool opened = false;
+  const bool fits = encodebmp(
+      picture,
+      [&](const unsigned char* p, size_t n) {
+        if (!opened) out.open(path), opened = true;
+        out.write(p, n);
+        return out.error() == 0;
+      },
+      reason);
+  if (!fits) return false;
   if (out.commit() == 0) return true;
   if (reason) *reason = out.reason();
   return false;

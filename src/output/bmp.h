@@ -2,6 +2,8 @@
 // Save BMP and Copy to Clipboard.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tarnell {
@@ -13,6 +15,11 @@ class Picture;
 // Writes the picture as a 24-bit BMP, replacing path only when the file is
 // complete; false (with a reason, path untouched) when it could not be written.
 bool writebmp(const Picture& picture, const std::string& path, std::string* reason = nullptr);
+// The same file's bytes handed to put in pieces (the head, then each row from
+// the bottom up) until put returns false; false (with a reason, put never
+// called) when the picture is too large for a BMP file.
+bool encodebmp(const Picture& picture, const std::function<bool(const unsigned char*, size_t)>& put,
+               std::string* reason = nullptr);
 // The name Save BMP writes for the dialog's answer: blanks trimmed, the file's
 // own name in upper case (the folders keep their case: they name real folders).
 std::string bmpsavename(const std::string& chosen);

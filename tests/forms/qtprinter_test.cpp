@@ -288,6 +288,25 @@ TEST_F(PdfPrinterFixture, TheFileNameIsAskedWithTheUsualPointerAndAsksBeforeRepl
   EXPECT_EQ(old.readAll(), QByteArray("older document"));
 }
 
+namespace {
+
+// A PNG file's bytes read back by Qt's own reader (a null image when they are no PNG).
+QImage readback(const std::string& png) {
+  return QImage::fromData(QByteArray(png.data(), static_cast<qsizetype>(png.size())), "PNG");
+}
+
+// The pixels of the image that are not the picture's (all of them when the sizes differ).
+int differing(const QImage& image, const Picture& picture) {
+  if (image.width() != picture.width() || image.height() != picture.height()) return picture.width() * picture.height();
+  int wrong = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((image.pixel(x, y) | 0xFF000000u) != picture.pixel(x, y)) ++wrong;
+  return wrong;
+}
+
+}  // namespace
+
 TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
   test::ScriptedPlatform p;
   Picture picture{p.textEngine(), &p};
@@ -296,15 +315,9 @@ TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
   picture.clear();
   for (int x = 0; x < 600; ++x) picture.bits()[75 * picture.stride() + x] = 0xFF000000u | static_cast<uint32_t>(x % 256);
 
-  const std::string png = qt::encodePicture(picture, PictureFormat::Png, 300, 300);
-  QImage image = QImage::fromData(QByteArray(png.data(), static_cast<qsizetype>(png.size())), "PNG");
-  ASSERT_FALSE(image.isNull());
+  const QImage image = readback(qt::encodePicture(picture, PictureFormat::Png, 300, 300));
   ASSERT_EQ(image.size(), QSize(600, 150));
-  int wrong = 0;
-  for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 600; ++x)
-      if ((image.pixel(x, y) | 0xFF000000u) != picture.pixel(x, y)) ++wrong;
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(differing(image, picture), 0);
   EXPECT_EQ(image.dotsPerMeterX(), 11811);  // 300 per inch
 
   // 600 x 150 pixels at 300 x 150 per inch: a page of 2 x 1 inches (144 x 72 points).
@@ -315,4 +328,28 @@ TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
   EXPECT_DOUBLE_EQ(std::stod(box[1]), 144);
   EXPECT_DOUBLE_EQ(std::stod(box[2]), 72);
   EXPECT_TRUE(qt::encodePicture(picture, PictureFormat::Pdf, 0, 150).empty());
+}
+
+// Every row differs from the one above in a different way (the writer
+// filters each row by the one above it), in all three colours, at an odd
+// width; and each axis keeps its own pixels per inch.
+TEST(EncodePicture, APngReadsBackAsThePictureRowByRow) {
+  test::ScriptedPlatform p;
+  Picture picture{p.textEngine(), &p};
+  picture.setWidth(37);
+  picture.setHeight(29);
+  picture.clear();
+  uint32_t state = 12345;
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 37; ++x) {
+      state = state * 1664525u + 1013904223u;
+      // Runs of one colour down a column, broken at random rows, beside noise.
+      const uint32_t rgb = x % 3 == 0 ? (y / 5) * 0x0A0B0Cu : state >> 8;
+      picture.bits()[y * picture.stride() + x] = 0xFF000000u | rgb;
+    }
+  const QImage image = readback(qt::encodePng(picture, 96, 200));
+  ASSERT_EQ(image.size(), QSize(37, 29));
+  EXPECT_EQ(differing(image, picture), 0);
+  EXPECT_EQ(image.dotsPerMeterX(), 3780);
+  EXPECT_EQ(image.dotsPerMeterY(), 7874);
 }
