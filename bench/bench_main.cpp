@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <fftw3.h>
 #include <segyio/segy.h>
 
 #include <algorithm>
@@ -45,6 +46,7 @@
 #include "library/numtext.h"
 #include "output/bmp.h"
 #include "platform/qt/encode.h"
+#include "plot/displaypass.h"
 #include "plot/gathernav.h"
 #include "plot/next.h"
 #include "synth/synth.h"
@@ -347,6 +349,48 @@ bool makeFiles(Files& f) {
 
 // ---- Next ------------------------------------------------------------------
 
+// The average spectrum of the gather on display (the plot keeping its
+// traces' windows), made into its CSV text, against the floor: FFTW's
+// transforms of the same windows with the plan made beforehand, in turns.
+void benchSpectrum(Viewer& v) {
+  v.plot.keepsamples = true;
+  replot(v);
+  v.plot.keepsamples = false;
+  const std::vector<std::vector<float>>& windows = v.plot.pagesamples;
+  size_t n = 0;
+  for (const auto& w : windows) n = std::max(n, w.size());
+  if (n == 0) {
+    skipped("spectrum", "ms", "the plot kept no samples");
+    return;
+  }
+  float* in = fftwf_alloc_real(n);
+  fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
+  std::string csv;
+  auto [spectrum, floor] = timeAlternating(
+      21,
+      [&] {
+        csv = tarnell::spectrumcsv(tarnell::plotspectrum(v));
+        keep(csv.data());
+      },
+      [&] {
+        for (const auto& w : windows) {
+          std::copy(w.begin(), w.end(), in);
+          std::fill(in + w.size(), in + n, 0.0f);
+          fftwf_execute(plan);
+          keep(out);
+        }
+      });
+  fftwf_destroy_plan(plan);
+  fftwf_free(in);
+  fftwf_free(out);
+  figure("spectrum", spectrum, "ms",
+         std::to_string(windows.size()) + " traces of " + std::to_string(n) + " samples, " +
+             std::to_string(csv.size()) + " bytes of CSV");
+  figure("fft_floor", floor, "ms", "their transforms alone, the plan made beforehand");
+  ratio("spectrum/fft_floor", spectrum, floor);
+}
+
 void benchNext(BenchPlatform& pf, const Files& f) {
   Viewer v(pf);
   standardSettings(v);
@@ -384,6 +428,20 @@ void benchNext(BenchPlatform& pf, const Files& f) {
       21, [&] { v.view.density = true; replot(v); }, [&] { v.view.density = false; replot(v); });
   figure("next_density", density, "ms");
   ratio("next_density/next", density, wiggle);
+
+  // Display processing: a 250 ms AGC, then the wiggles over variable
+  // density, each timed in turns with the plain wiggle Next.
+  auto [agc, agcplain] = timeAlternating(
+      21, [&] { v.view.proc.agcms = 250; replot(v); }, [&] { v.view.proc.agcms = 0; replot(v); });
+  figure("next_agc", agc, "ms", "plain Next " + std::to_string(agcplain).substr(0, 5) + " ms in the same turns");
+  ratio("next_agc/next", agc, agcplain);
+  auto [overlay, overlayplain] = timeAlternating(
+      21, [&] { v.view.density = v.view.overlay = true; replot(v); },
+      [&] { v.view.density = v.view.overlay = false; replot(v); });
+  figure("next_overlay", overlay, "ms", "plain Next " + std::to_string(overlayplain).substr(0, 5) + " ms in the same turns");
+  ratio("next_overlay/next", overlay, overlayplain);
+
+  benchSpectrum(v);
 
   // Save BMP of this picture.
   std::string bmp = f.dir + "/standard.bmp";
