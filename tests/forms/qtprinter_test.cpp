@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -323,10 +324,14 @@ TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
   // 600 x 150 pixels at 300 x 150 per inch: a page of 2 x 1 inches (144 x 72 points).
   const std::string pdf = qt::encodePicture(picture, PictureFormat::Pdf, 300, 150);
   ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
-  std::smatch box;
-  ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
-  EXPECT_DOUBLE_EQ(std::stod(box[1]), 144);
-  EXPECT_DOUBLE_EQ(std::stod(box[2]), 72);
+  const std::string mediabox = "/MediaBox [0 0 ";
+  const size_t at = pdf.find(mediabox);
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream box(pdf.substr(at + mediabox.size(), 64));
+  double width = 0, height = 0;
+  ASSERT_TRUE(box >> width >> height);
+  EXPECT_DOUBLE_EQ(width, 144);
+  EXPECT_DOUBLE_EQ(height, 72);
   EXPECT_TRUE(qt::encodePicture(picture, PictureFormat::Pdf, 0, 150).empty());
 }
 
