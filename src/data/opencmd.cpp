@@ -241,6 +241,7 @@ void fileopen(Viewer& v) {
   v.fileinfo.label2 = b.format.recordsamples > 0 ? inttext(b.format.recordsamples) + " Samples " + inttext(f.srate) +
                                                        " microsec/sample" + crlf
                                                  : datalabel(f.nsamp, f.srate);
+  if (readerof(b.format).intervalassumed(b.format)) v.fileinfo.label2.insert(v.fileinfo.label2.size() - crlf.size(), " (assumed)");
   selectdatatype(v);
   f.keyword1 = readerof(b.format).gatherkeyword(f.datatype, f.keyword1);
   readhistname(v);
@@ -251,7 +252,7 @@ void fileopen(Viewer& v) {
   v.fileinfo.label4 = b.format.history.empty() ? historylabel(f.histname) : crlf + " History: SEG-Y textual header";
   v.fileinfo.label2 += f.datatypetext + crlf;
   const std::string formattext = formatname(b.format);
-  if (!formattext.empty()) v.fileinfo.label2 += " " + formattext + crlf;
+  if (!formattext.empty()) v.fileinfo.label2 += " " + formattext + crlf + readerof(b.format).layoutnotes(b.format);
   if (b.format.recordsamples > 0)
     v.fileinfo.label2 += " A picture reads" + inttext(f.nsamp) + " samples of each trace from the" + crlf +
                          " Plot Starting Time on; normalisation uses those samples" + crlf;

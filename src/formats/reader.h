@@ -56,6 +56,8 @@ class FormatReader {
   // says float), and their value; sample() may use the bytes as scratch.
   virtual int samplesize(const TraceFormat& f, bool floats) const = 0;
   virtual float sample(const TraceFormat& f, bool floats, unsigned char* bytes) const = 0;
+  // The file position of the first sample of the trace whose header is at pos.
+  virtual int64_t firstsample(const TraceFormat&, int32_t /*handle*/, int64_t pos) const { return pos + kHeaderBytes; }
   // The current trace is longer than the engine holds and is handed on a
   // window at a time (else the open refuses a trace past the engine's buffer).
   virtual bool readsinwindows(const TraceBuffers& b) const = 0;
@@ -81,6 +83,11 @@ class FormatReader {
 
   // The format as File Information names it; empty for native files.
   virtual std::string name(const TraceFormat& f) const = 0;
+  // The lines File Information adds about how the file's traces lie (each
+  // ending in CR LF); empty where there is nothing to say.
+  virtual std::string layoutnotes(const TraceFormat&) const { return {}; }
+  // No header gave the interval: it is assumed.
+  virtual bool intervalassumed(const TraceFormat&) const { return false; }
 };
 
 const FormatReader& readerof(DataFormat format);

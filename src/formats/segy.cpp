@@ -22,26 +22,27 @@ using namespace segyrecords;
 
 namespace {
 
-constexpr int64_t kTextBytes = 3200;
-constexpr int64_t kBinaryBytes = 400;
-constexpr int64_t kFileHeaders = kTextBytes + kBinaryBytes;
+constexpr int64_t kFileHeaders = 3600;  // the textual and the binary header
 constexpr int kEngineBytes = 130000; // the most bytes of one trace's samples the engine reads
 constexpr int kTimeScalarWord = 108;  // the header word of bytes 215-216
 constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
-constexpr int kLengthTraces = 1000; // traces that may show a file's traces vary in length
 
 // Data types the reader gives SEG-Y and SU traces.
 constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
 
-// Bytes per sample of the format code; 0 for a code without a format.
-int samplebytes(int code) { return samplecodebytes(code); }
-
-// Format codes the reader knows: the standard's, and 0 (read as IBM float).
-bool knowncode(int code) { return samplecodebytes(code) != 0; }
-
-// A trace header that starts at pos lies inside the traces (a rev 2 file
-// may say where they end: what follows is not read as traces).
-bool intraces(const TraceFormat& f, int64_t pos) { return f.dataend == 0 || pos + kHeaderBytes <= f.dataend; }
+// The trace's place in the file (from 1) of the record at pos.
+int64_t traceindex(const TraceFormat& f, int32_t h, int64_t pos) {
+  const SegyLayout& l = *f.layout;
+  if (l.counts == SampleCounts::binary && l.additionalheaders == 0)
+    return (pos - l.dataoffset) / (kHeaderBytes + static_cast<int64_t>(l.binsamples) * l.samplebytes) + 1;
+  int64_t n = 1;
+  unsigned char raw[kHeaderBytes];
+  TracePlace p;
+  for (int64_t at = l.dataoffset; at < pos && headerat(h, at, raw) && placeof(f, h, at, raw, p) == TraceEnd::whole;
+       at += p.bytes)
+    ++n;
+  return n;
+}
 
 // Decides the gathers of a file without a usable sorting code from its first
 // traces: a CDP that changes from trace to trace is stacked data, runs of
@@ -51,13 +52,12 @@ void decidegathers(int32_t h, TraceFormat& f) {
   std::vector<int64_t> cdp, ffid;
   unsigned char raw[kHeaderBytes];
   int64_t pos = f.dataoffset;
-  for (int i = 0; i < kDecideTraces && intraces(f, pos) && headerat(h, pos, raw); ++i) {
+  TracePlace p;
+  for (int i = 0; i < kDecideTraces && headerat(h, pos, raw) && placeof(f, h, pos, raw, p) == TraceEnd::whole; ++i) {
     cdp.push_back(fieldvalue(f, raw, word::kCdp));
     ffid.push_back(fieldvalue(f, raw, word::kFieldFile));
-    const TraceFields t = fieldsof(f, raw);
-    const int32_t n = samplesof(f, t);
-    if (n <= 0) break;
-    pos += recordbytes(f, n);
+    if (p.samples <= 0) break;
+    pos += p.bytes;
   }
   auto changesalways = [](const std::vector<int64_t>& v) {
     for (size_t i = 1; i < v.size(); ++i)
@@ -73,138 +73,34 @@ void setgathers(TraceFormat& f) {
   f.gatherword = f.datatype == kRaw ? word::kFieldFile : f.datatype == kCdpGathers ? word::kCdp : 0;
 }
 
-// The extended textual headers: `count` records (-1: up to the one holding
-// the end stanza). Appends their lines to f.history; the bytes they take, or
-// -1 when the file ends first (or, counted to the end stanza, the text does).
-int64_t extendedheaders(int32_t h, int64_t size, int32_t count, TraceFormat& f) {
-  std::vector<unsigned char> rec(kTextBytes);
-  int64_t pos = kFileHeaders;
-  for (int32_t i = 0; count < 0 || i < count; ++i) {
-    if (pos + kTextBytes > size || llseek(h, pos, 0) != pos || hreed(rec.data(), h, kTextBytes) <= 0) return -1;
-    pos += kTextBytes;
-    bool ebcdic = f.ebcdic;
-    // Stanzas up to the end one are text: a record that is not (the traces)
-    // means the end stanza is missing, found without reading the whole file.
-    if (!istext(rec.data(), kTextBytes, ebcdic) && count < 0) return -1;
-    const std::string lines = textlines(rec.data(), kTextBytes, ebcdic);
-    f.history += lines;
-    if (count < 0 && lines.find("((SEG: EndText))") != std::string::npos) break;
-  }
-  return pos - kFileHeaders;
-}
-
-// Chooses the byte order of a SEG-Y binary header: the byte-order word where it
-// has one, else the order in which the format code is one the standard knows
-// and the sample count fits the file (or, in a file cut short, the format
-// code alone).
-bool chooseorder(const unsigned char* bin, int64_t size, ByteOrder& order) {
-  const BinaryHeader be{bin, ByteOrder::big};
-  const uint32_t bo = static_cast<uint32_t>(be.i32(3297));
-  if (bo == 0x01020304u) return order = ByteOrder::big, true;
-  if (bo == 0x04030201u) return order = ByteOrder::little, true;
-  for (bool sized : {true, false})
-    for (ByteOrder o : {ByteOrder::big, ByteOrder::little}) {
-      const BinaryHeader b{bin, o};
-      const int code = b.i16(SEGY_BIN_FORMAT);
-      const int64_t bytes = samplebytes(code) != 0 ? samplebytes(code) : 4;
-      if (knowncode(code) && (!sized || kFileHeaders + kHeaderBytes + b.u16(SEGY_BIN_SAMPLES) * bytes <= size))
-        return order = o, true;
-    }
-  return false;
-}
-
-// SEG-Y: the file headers. Empty, or why the file cannot be read.
-std::string segyheaders(int32_t h, int64_t size, const unsigned char* head, TraceFormat& f) {
+// SEG-Y: the reader's format from the layout.
+void segyformat(const SegyLayout& l, TraceFormat& f) {
   f.format = DataFormat::segy;
-  istext(head, kTextBytes, f.ebcdic);
-  if (!chooseorder(head + kTextBytes, size, f.order)) return "The SEG-Y binary header gives no valid sample format.";
-  const BinaryHeader b{head + kTextBytes, f.order};
-  f.samplecode = b.i16(SEGY_BIN_FORMAT);
-  f.samplebytes = samplebytes(f.samplecode);
-  if (f.samplebytes == 0) return "SEG-Y sample format " + std::to_string(f.samplecode) + " is not supported.";
-
-  const int32_t rev = b.u16(SEGY_BIN_SEGY_REVISION);
-  f.revision = rev >= 256 ? rev >> 8 : rev;
-  if (f.revision > 2) f.revision = 2;
-  f.binsamples = b.u16(SEGY_BIN_SAMPLES);
-  f.bininterval = b.u16(SEGY_BIN_INTERVAL);
-  int32_t extended = 0;
-  uint64_t firsttrace = 0;
-  if (f.revision >= 1) {
-    f.fixedlength = b.i16(SEGY_BIN_TRACE_FLAG) == 1;
-    extended = b.i16(SEGY_BIN_EXT_HEADERS);
-  }
-  if (f.revision >= 2) {
-    if (b.i32(3507) != 0) return "SEG-Y additional trace headers are not supported.";
-    if (b.i32(3529) != 0) return "SEG-Y trailer stanzas are not supported.";
-    if (f.binsamples == 0) f.binsamples = std::max<int32_t>(0, b.i32(3269));
-    if (f.bininterval == 0) {
-      uint64_t bits = unsignedat(b.at(3273), 8, f.order);
-      double us;
-      std::memcpy(&us, &bits, 8);
-      // Positive: adding a half and cutting is rounding to the nearest here.
-      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-      if (us > 0 && us < 2147483647.0) f.bininterval = static_cast<int32_t>(us + 0.5);
-    }
-    // The number of traces and where the first begins; 0 where the file
-    // does not say (the traces then follow the headers to the file's end).
-    f.declaredtraces = unsignedat(b.at(3513), 8, f.order);
-    firsttrace = unsignedat(b.at(3521), 8, f.order);
-  }
-  if (extended < -1) return "The SEG-Y binary header's count of extended textual headers is not valid.";
-
-  f.history = textlines(head, kTextBytes, f.ebcdic);
-  const int64_t extbytes = extendedheaders(h, size, extended, f);
-  if (extbytes < 0) return "The SEG-Y file ends inside its extended textual headers.";
-  f.dataoffset = kFileHeaders + extbytes;
-  if (firsttrace != 0) {
-    if (firsttrace < static_cast<uint64_t>(f.dataoffset) || firsttrace > static_cast<uint64_t>(size))
-      return "The SEG-Y binary header's offset of the first trace is not valid.";
-    f.dataoffset = static_cast<int64_t>(firsttrace);
-  }
-
-  const int sorting = b.i16(SEGY_BIN_SORTING_CODE);
-  f.datatype = sorting == 1 ? kRaw : sorting == 2 ? kCdpGathers : sorting == 4 ? kStacked : -1;
-  return {};
+  f.order = l.order;
+  f.revision = l.revision;
+  f.samplecode = l.samplecode;
+  f.samplebytes = samplecodebytes(l.samplecode);
+  f.ebcdic = false;
+  f.history = l.history;
+  f.dataoffset = l.dataoffset;
+  f.dataend = l.dataend;
+  f.declaredtraces = l.declaredtraces;
+  f.tracecount = l.tracecount;
+  f.binsamples = l.binsamples;
+  f.bininterval = engineinterval(l.interval);
+  f.fixedlength = l.counts == SampleCounts::binary;
+  f.datatype = l.sorting == 1 ? kRaw : l.sorting == 2 ? kCdpGathers : l.sorting == 4 ? kStacked : -1;
+  f.layout = std::make_shared<SegyLayout>(l);
 }
 
-// The first trace and the traces' length against the file's size.
-std::string firsttrace(int32_t h, int64_t size, TraceFormat& f) {
+// The first trace is whole: a file cut inside a later trace opens with the
+// traces before it.
+std::string firsttrace(int32_t h, TraceFormat& f) {
   unsigned char raw[kHeaderBytes];
   if (!headerat(h, f.dataoffset, raw)) return "The file ends inside its first trace header.";
-  const TraceFields t = fieldsof(f, raw);
-  if (wrongcount(f, t))
-    return "A trace has " + std::to_string(t.samples) + " samples, the binary header " + std::to_string(f.binsamples) +
-           " (fixed-length traces).";
-  const int32_t n = samplesof(f, t);
-  if (n <= 0) return {};  // the open's own checks refuse it
-  const int64_t record = recordbytes(f, n);
-  const int64_t data = size - f.dataoffset;
-  // Fixed-length traces of a file that gives their number: bytes after the
-  // last of them are not traces. A file cut shorter than that is read as
-  // any other.
-  if (f.fixedlength && f.declaredtraces != 0 && f.declaredtraces <= static_cast<uint64_t>(data / record)) {
-    f.tracecount = static_cast<int64_t>(f.declaredtraces);
-    f.dataend = f.dataoffset + f.tracecount * record;
-    return {};
-  }
-  if (data % record == 0) {
-    f.tracecount = data / record;
-    return {};
-  }
-  // Traces of their own lengths: a trace of another length among the first
-  // ones says so (a shot recorded at another length may come after several
-  // traces). The walk stays short, so a large file cut short is told at once.
-  bool variable = false;
-  int walked = 1;
-  for (int64_t pos = f.dataoffset + record;
-       !f.fixedlength && !variable && walked++ < kLengthTraces && headerat(h, pos, raw);) {
-    const int32_t m = samplesof(f, fieldsof(f, raw));
-    if (m <= 0) break;
-    variable = m != n;
-    pos += recordbytes(f, m);
-  }
-  if (!variable) return "The file ends inside a trace.";
+  TracePlace p;
+  const TraceEnd e = placeof(f, h, f.dataoffset, raw, p);
+  if (e == TraceEnd::cut || e == TraceEnd::end) return "The file ends inside a trace.";
   return {};
 }
 
@@ -257,28 +153,34 @@ TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw) {
   return t;
 }
 
-// The sample count of a trace: its own, or the binary header's where it has 0.
-int32_t samplesof(const TraceFormat& f, const TraceFields& t) { return t.samples != 0 ? t.samples : f.binsamples; }
-
-// The trace's samples count is bad input: a fixed-length file's trace that
-// says another count than the binary header.
-bool wrongcount(const TraceFormat& f, const TraceFields& t) {
-  return f.fixedlength && t.samples != 0 && t.samples != f.binsamples;
-}
-
 int64_t recordbytes(const TraceFormat& f, int32_t samples) {
   return kHeaderBytes + static_cast<int64_t>(samples) * f.samplebytes;
 }
 
-// Reads the 240 bytes at pos; false when the file has not that many there.
 bool headerat(int32_t h, int64_t pos, unsigned char* raw) {
   return llseek(h, pos, 0) == pos && hreed(raw, h, kHeaderBytes) > 0;
 }
 
-// The traces of a file whose headers are read: the first one and their
-// length against the file's size, then the gathers.
-std::string traces(int32_t h, int64_t size, TraceFormat& f) {
-  std::string why = firsttrace(h, size, f);
+ReadAt handlereads(int32_t h) {
+  return [h](int64_t pos, unsigned char* out, int64_t n) {
+    return n >= 0 && n <= INT32_MAX && llseek(h, pos, 0) == pos && hreed(out, h, static_cast<int32_t>(n)) == n;
+  };
+}
+
+TraceEnd placeof(const TraceFormat& f, int32_t h, int64_t pos, const unsigned char* raw, TracePlace& out) {
+  return traceplace(*f.layout, pos, raw, handlereads(h), out);
+}
+
+bool hasextension(const std::string& path, const char* ext) {
+  const size_t n = std::strlen(ext);
+  if (path.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
+  return true;
+}
+
+std::string traces(int32_t h, TraceFormat& f) {
+  std::string why = firsttrace(h, f);
   if (!why.empty()) return why;
   if (f.datatype < 0) decidegathers(h, f);
   setgathers(f);
@@ -287,29 +189,13 @@ std::string traces(int32_t h, int64_t size, TraceFormat& f) {
 
 }  // namespace segyrecords
 
-std::string textlines(const unsigned char* text, int64_t size, bool ebcdic) {
-  std::string out;
-  out.reserve(static_cast<size_t>(size + size / 80 * 2 + 2));
-  for (int64_t line = 0; line < size; line += 80) {
-    std::string l;
-    for (int64_t i = line; i < std::min(size, line + 80); ++i) {
-      const unsigned char c = text[i];
-      const char a = ebcdic ? ebcdicchar(c) : (c >= 0x20 && c < 0x7F ? static_cast<char>(c) : 0);
-      l += a ? a : ' ';
-    }
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    out += l + "\r\n";
-  }
-  return out;
-}
-
 int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   TraceFormat& f = b.format;
   int64_t pos = llseek(h, 0, 1);
   if (pos >= 0 && pos < f.dataoffset) pos = llseek(h, f.dataoffset, 0);
   unsigned char raw[kHeaderBytes];
   int32_t r = kHeaderBytes;
-  if (!intraces(f, pos)) return 0;
+  if (pos >= f.layout->dataend) return 0;
   if (pos >= 0 && pos == f.aheadpos) {
     std::memcpy(raw, f.ahead.data(), kHeaderBytes);  // read already, to find the gather's end
     llseek(h, pos + kHeaderBytes, 0);
@@ -318,10 +204,21 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
     if (r <= 0) return r;
   }
   f.aheadpos = -1;
+  // A trace the traces' end cuts, or bytes that are plainly no header (the
+  // samples after a lost block), end the file; the trace is kept for the
+  // end-of-file message.
+  TracePlace place;
+  const TraceEnd e = placeof(f, h, pos, raw, place);
+  if (e != TraceEnd::whole) {
+    if (e != TraceEnd::end && f.cuttrace == 0) f.cuttrace = traceindex(f, h, pos);
+    llseek(h, pos + kHeaderBytes, 0);
+    return 0;
+  }
+  if (f.layout->additionalheaders > 0) llseek(h, pos + kHeaderBytes, 0);
   const TraceFields t = fieldsof(f, raw);
-  if (wrongcount(f, t)) return 0;
   std::memcpy(b.rawheader.data(), raw, kHeaderBytes);
-  b.samples = samplesof(f, t);
+  b.samples = place.samples;
+  f.traceheaders = place.headers;
 
   // The raw words, each field in big-endian order: in a little-endian file
   // word k is the little-endian 16 bits of the other half of a 4-byte field.
@@ -335,7 +232,10 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
 
   // The words the plot reads in the native sense.
   auto& w = b.trhead;
-  const int32_t interval = t.interval != 0 ? t.interval : f.bininterval;
+  // The binary header's interval where it gives one, else the trace's (the
+  // first trace's, or the one assumed, where it has none).
+  const int32_t interval =
+      f.layout->intervalfrom == IntervalFrom::trace && t.interval != 0 ? t.interval : f.bininterval;
   w[word::kDataType] = f.datatype;
   w[word::kTraceCount] = static_cast<int16_t>(std::clamp<int64_t>(f.tracecount, 1, kMaxSamples));
   w[word::kKey1Word] = w[word::kKey2Word] = 0;
@@ -352,9 +252,11 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   // The next header is kept: reading it is the next trace's header read.
   int16_t last = 0;
   if (f.gatherword != 0 && b.samples > 0) {
-    const int64_t next = pos + recordbytes(f, b.samples);
-    const bool more = intraces(f, next) && llseek(h, next, 0) == next && hreed(f.ahead.data(), h, kHeaderBytes) > 0;
+    const int64_t next = pos + place.bytes;
+    TracePlace after;
+    bool more = next < f.layout->dataend && headerat(h, next, f.ahead.data());
     if (more) f.aheadpos = next;
+    more = more && placeof(f, h, next, f.ahead.data(), after) == TraceEnd::whole;
     last = !more || fieldvalue(f, f.ahead.data(), f.gatherword) != t.gatherkey;
     llseek(h, pos + kHeaderBytes, 0);
   }
@@ -364,7 +266,8 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
 
 void segytraceformat(TraceBuffers& b) {
   b.float32flag = true;
-  b.tracebytes = static_cast<float>(static_cast<int64_t>(std::max(b.samples, 0)) * b.format.samplebytes);
+  b.tracebytes = static_cast<float>(static_cast<int64_t>(std::max(b.samples, 0)) * b.format.samplebytes +
+                                    (b.format.traceheaders - 1) * kHeaderBytes);
 }
 
 SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
@@ -376,6 +279,8 @@ SampleResult segyreadsamples(TraceBuffers& b, int32_t h) {
   int64_t room = static_cast<int64_t>(b.trdata.size()) - 1;
   float* out = b.trdata.data() + 1;
   int64_t keep = std::min(n, room);
+  // Additional trace headers lie between the header and the samples.
+  if (f.traceheaders > 1) llseek(h, llseek(h, 0, 1) + (f.traceheaders - 1) * kHeaderBytes, 0);
   if (!windowed(b)) {
     res.cut = n > room;
     b.diskbytes.resize(static_cast<size_t>(n * f.samplebytes));
@@ -415,10 +320,14 @@ std::string samplesandorder(const TraceFormat& f) {
 }
 
 Claim SegyReader::recognise(const FileStart& s, TraceFormat& f, std::string& why) const {
-  bool ebcdic = false;
-  if (s.head.size() < kFileHeaders || !istext(s.head.data(), kTextBytes, ebcdic)) return Claim::no;
-  why = segyheaders(s.handle, s.size, s.head.data(), f);
-  if (why.empty()) why = traces(s.handle, s.size, f);
+  if (s.head.size() < kFileHeaders) return Claim::no;
+  const SegyRecognition r = recognisesegy(s.head.data(), s.size, handlereads(s.handle), hasextension(s.path, ".su"));
+  if (r.verdict == Verdict::notsegy) return Claim::no;
+  why = r.why;
+  if (r.verdict == Verdict::segy) {
+    segyformat(r.layout, f);
+    why = traces(s.handle, f);
+  }
   return why.empty() ? Claim::yes : Claim::refused;
 }
 
@@ -431,6 +340,11 @@ float SegyReader::sample(const TraceFormat& f, bool, unsigned char* bytes) const
   float out = 0;
   segyfloats(f, bytes, 1, &out);
   return out;
+}
+
+int64_t SegyReader::firstsample(const TraceFormat& f, int32_t handle, int64_t pos) const {
+  const int32_t additional = f.layout ? additionalheadersat(*f.layout, pos, handlereads(handle)) : 0;
+  return pos + kHeaderBytes * (1 + additional);
 }
 
 bool SegyReader::readsinwindows(const TraceBuffers& b) const { return longtrace(b); }
@@ -469,6 +383,25 @@ bool SegyReader::tablesfields() const { return true; }
 
 std::string SegyReader::name(const TraceFormat& f) const {
   return "SEG-Y rev " + std::to_string(f.revision) + ", " + samplesandorder(f);
+}
+
+std::string SegyReader::layoutnotes(const TraceFormat& f) const {
+  if (!f.layout) return {};
+  const SegyLayout& l = *f.layout;
+  std::string out;
+  auto number = [](int64_t n) { return " " + std::to_string(n); };
+  if (l.additionalheaders > 0)
+    out += number(l.additionalheaders) + (l.additionalheaders == 1 ? " additional trace header" : " additional trace headers") +
+           " per trace at most, read past\r\n";
+  if (l.trailerstanzas > 0)
+    out += number(l.trailerstanzas) + (l.trailerstanzas == 1 ? " trailer stanza" : " trailer stanzas") +
+           " after the traces, skipped\r\n";
+  if (l.trailerstanzas < 0) out += " Trailer stanzas up to the end stanza after the traces, skipped\r\n";
+  return out;
+}
+
+bool SegyReader::intervalassumed(const TraceFormat& f) const {
+  return f.layout && f.layout->intervalfrom == IntervalFrom::assumed;
 }
 
 const FormatReader& segyreader() {

@@ -2,30 +2,32 @@
 // The SEG-Y reader: SEG-Y files read as the viewer's own trace records. The
 // SU reader (formats/su.h) reads SU files' traces with it.
 //
-// A file is SEG-Y by its content: a textual header that reads as EBCDIC or
-// ASCII text, a binary header with a sample format the reader knows, in
-// either byte order.
+// A file is SEG-Y by its binary header and its shape, and its traces lie as
+// the evidence in it says (formats/segylayout.h decides both).
 //
 // The reader hands every SEG-Y or SU trace on as the native record it
 // stands for: trhead word k is the 16-bit value at SEG-Y trace header bytes
 // 2k-1 and 2k (fields put into big-endian order first), except the words the
 // native format alone gives a meaning, which are derived for the open and the
 // plot: 1 data type, 2 trace count, 3 and 4 (0), 15 (a gun signature, 9,
-// reads as an ordinary trace), 58 and 59 (the binary header's where the
-// trace has 0), 60 (21930 for 4-byte samples), 88 (1 where the gather key
+// reads as an ordinary trace), 58 (the count the layout gives), 59 (the
+// binary header's interval, else the trace's, else the one assumed), 60 (21930 for 4-byte samples), 88 (1 where the gather key
 // changes at the next trace or the file ends), 92 (the field record) and
 // 93 to 120 (0: no history file name). The samples, whatever their format,
 // land in trdata as floats. tracebytes is the sample block's length on
-// disk, so a record's position plus 240 plus tracebytes is the next one's.
+// disk (any additional trace headers before it included), so a record's
+// position plus 240 plus tracebytes is the next one's.
 //
-// Every byte comes through the handle's reads; a trace cut short reads as the
-// end of the file, as in native files.
+// Every byte comes through the handle's reads. A trace cut short, or bytes
+// that are plainly no trace header, read as the end of the file; the reader
+// keeps in format.cuttrace the trace they were met in.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "formats/reader.h"
+#include "formats/segylayout.h"
 #include "formats/tracefile.h"
 
 namespace tarnell {
@@ -38,6 +40,7 @@ class SegyReader : public FormatReader {
   SampleResult readsamples(TraceBuffers& b, int32_t handle) const override;
   int samplesize(const TraceFormat& f, bool floats) const override;
   float sample(const TraceFormat& f, bool floats, unsigned char* bytes) const override;
+  int64_t firstsample(const TraceFormat& f, int32_t handle, int64_t pos) const override;
   bool readsinwindows(const TraceBuffers& b) const override;
   bool widetimes() const override;
   int64_t wordvalue(const TraceFormat& f, const unsigned char* raw, const int16_t* trhead, int k) const override;
@@ -48,6 +51,8 @@ class SegyReader : public FormatReader {
   int16_t gatherkeyword(int16_t datatype, int16_t tablekeyword) const override;
   bool tablesfields() const override;
   std::string name(const TraceFormat& f) const override;
+  std::string layoutnotes(const TraceFormat& f) const override;
+  bool intervalassumed(const TraceFormat& f) const override;
 };
 
 const FormatReader& segyreader();
@@ -67,25 +72,26 @@ struct TraceFields {
   int64_t gatherkey = 0;
 };
 TraceFields fieldsof(const TraceFormat& f, const unsigned char* raw);
-// The sample count of a trace: its own, or the binary header's where it has 0.
-int32_t samplesof(const TraceFormat& f, const TraceFields& t);
-// A fixed-length file's trace that says another count than the binary header.
-bool wrongcount(const TraceFormat& f, const TraceFields& t);
 // The bytes of a record of that many samples, its header included.
 int64_t recordbytes(const TraceFormat& f, int32_t samples);
 // Reads the 240 bytes at pos; false when the file has not that many there.
 bool headerat(int32_t h, int64_t pos, unsigned char* raw);
-// The traces of a file whose headers are read into f: the first trace and
-// the traces' length against the file's size, then how the traces gather.
-// Empty, or why the file cannot be read.
-std::string traces(int32_t h, int64_t size, TraceFormat& f);
+// Reads through the handle, for the layout's decisions.
+ReadAt handlereads(int32_t h);
+// The record of the trace whose header raw is at pos, as f's layout reads it.
+TraceEnd placeof(const TraceFormat& f, int32_t h, int64_t pos, const unsigned char* raw, TracePlace& out);
+// The path ends in ext (lower case), in any case.
+bool hasextension(const std::string& path, const char* ext);
+// The traces of a file whose layout is in f: the first one whole, then how
+// the traces gather. Empty, or why the file cannot be read.
+std::string traces(int32_t h, TraceFormat& f);
 
 }  // namespace segyrecords
 
 // The next SEG-Y/SU trace header: as readtraceheader. A position before the
-// first trace (a rewind to 0) reads the first trace. A trace of a
-// fixed-length file whose sample count differs from the binary header's reads
-// as the end of the file, trhead left as it was.
+// first trace (a rewind to 0) reads the first trace. A trace the traces' end
+// cuts, or a header that is plainly none, reads as the end of the file,
+// trhead left as it was.
 int32_t segyreadheader(TraceBuffers& b, int32_t handle);
 // As settraceformat: float32flag set, tracebytes the block's length on disk.
 void segytraceformat(TraceBuffers& b);
@@ -105,9 +111,5 @@ int32_t enginesamples(const TraceFormat& f);
 // on a window of it, enginesamples() from format.windowfirst on (word 58
 // counts the window's samples).
 bool longtrace(const TraceBuffers& b);
-
-// Text of the textual header (EBCDIC or ASCII) as 80-character lines, one
-// per 80 bytes, in the program's character set.
-std::string textlines(const unsigned char* text, int64_t size, bool ebcdic);
 
 }  // namespace tarnell

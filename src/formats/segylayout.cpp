@@ -83,17 +83,6 @@ int64_t recordbytes(const SegyLayout& l, int32_t samples, int32_t additional) {
   return kTraceHeader * (1 + additional) + static_cast<int64_t>(samples) * l.samplebytes;
 }
 
-// The additional headers of the trace at pos: the count its first
-// additional header gives (bytes 157-158, within the binary header's most),
-// else the binary header's most.
-int32_t additionalat(const SegyLayout& l, int64_t pos, const ReadAt& read) {
-  if (l.additionalheaders <= 0) return 0;
-  unsigned char ext[kTraceHeader];
-  if (!read(pos + kTraceHeader, ext, kTraceHeader)) return l.additionalheaders;
-  const int32_t n = tracei16(ext, 157, l.order);
-  return n >= 1 && n <= l.additionalheaders ? n : l.additionalheaders;
-}
-
 // The count the trace's header gives in a layout of the traces' own counts.
 int32_t owncount(const SegyLayout& l, const unsigned char* raw) {
   const int32_t own = traceu16(raw, 115, l.order);
@@ -101,18 +90,21 @@ int32_t owncount(const SegyLayout& l, const unsigned char* raw) {
 }
 
 // A header that the walk by the traces' own counts may step on: a count,
-// an interval, a trace identification code the standard gives.
+// an interval (none where the binary header gives it), a trace
+// identification code the standard gives.
 bool plausibleheader(const SegyLayout& l, const unsigned char* raw) {
   const int32_t id = tracei16(raw, 29, l.order);
-  return owncount(l, raw) >= 1 && traceu16(raw, 117, l.order) >= 1 && id >= -1 && id <= 12;
+  const bool interval = traceu16(raw, 117, l.order) >= 1 || l.intervalfrom == IntervalFrom::binary;
+  return owncount(l, raw) >= 1 && interval && id >= -1 && id <= 12;
 }
 
 // Bytes that are plainly not a trace header: a trace identification code
 // far outside the standard's and its optional codes' first range (sample
-// bytes read as one), or, where the traces give their counts, no count.
+// bytes read as one) that the first trace does not have too, or, where the
+// traces give their counts, no count.
 bool plainlynotaheader(const SegyLayout& l, const unsigned char* raw) {
   const int32_t id = tracei16(raw, 29, l.order);
-  if (id < -1 || id > 255) return true;
+  if ((id < -1 || id > 255) && id != l.firstid) return true;
   return l.counts == SampleCounts::traces && owncount(l, raw) < 1;
 }
 
@@ -129,7 +121,7 @@ Walk walkowncounts(const SegyLayout& l, const ReadAt& read) {
   for (int step = 0; step < kWalkSteps; ++step) {
     if (pos == l.dataend) return w.lands = step > 0, w;
     if (l.dataend - pos < kTraceHeader || !read(pos, raw, kTraceHeader) || !plausibleheader(l, raw)) return w;
-    pos += recordbytes(l, owncount(l, raw), additionalat(l, pos, read));
+    pos += recordbytes(l, owncount(l, raw), additionalheadersat(l, pos, read));
     if (pos > l.dataend) return w;
   }
   if (pos == l.dataend) w.lands = true;
@@ -144,7 +136,8 @@ std::string settraces(SegyLayout& l, const ReadAt& read, bool& tiles) {
   unsigned char raw[kTraceHeader];
   if (l.dataend - l.dataoffset < kTraceHeader || !read(l.dataoffset, raw, kTraceHeader))
     return "The file ends inside its first trace header.";
-  const int32_t additional = additionalat(l, l.dataoffset, read);
+  l.firstid = tracei16(raw, 29, l.order);
+  const int32_t additional = additionalheadersat(l, l.dataoffset, read);
   const int64_t data = l.dataend - l.dataoffset;
   const int64_t binrecord = recordbytes(l, l.binsamples, additional);
 
@@ -219,7 +212,7 @@ int64_t extendedheaders(const ReadAt& read, int64_t size, int32_t count, SegyLay
 // records reach the file's end exactly and the first of them is text.
 int64_t endbeforetrailer(const SegyLayout& l, int64_t size, const ReadAt& read) {
   if (l.binsamples <= 0) return size;
-  const int64_t record = recordbytes(l, l.binsamples, additionalat(l, l.dataoffset, read));
+  const int64_t record = recordbytes(l, l.binsamples, additionalheadersat(l, l.dataoffset, read));
   std::vector<unsigned char> rec(kTextBytes);
   for (int64_t k = (size - l.dataoffset) / record; k >= 0; --k) {
     const int64_t pos = l.dataoffset + k * record;
@@ -310,6 +303,14 @@ int fitof(const std::string& why, bool tiles, const SegyLayout& l) {
 
 }  // namespace
 
+int32_t additionalheadersat(const SegyLayout& l, int64_t pos, const ReadAt& read) {
+  if (l.additionalheaders <= 0) return 0;
+  unsigned char ext[kTraceHeader];
+  if (!read(pos + kTraceHeader, ext, kTraceHeader)) return l.additionalheaders;
+  const int32_t n = tracei16(ext, 157, l.order);
+  return n >= 1 && n <= l.additionalheaders ? n : l.additionalheaders;
+}
+
 bool istext(const unsigned char* p, int64_t n, bool& ebcdic, bool nuls) {
   const bool a = readsastext(p, n, false, nuls), e = readsastext(p, n, true, nuls);
   ebcdic = e && (!a || std::count(p, p + n, 0x40) > std::count(p, p + n, 0x20));
@@ -359,9 +360,18 @@ SegyRecognition recognisesegy(const unsigned char* head, int64_t size, const Rea
     return r;
   }
   // No readable text: the binary header and the shape must say SEG-Y, and
-  // more strongly than the first record says native.
+  // more strongly than the first record says native. The traces fill the
+  // file, or (a file cut short) the binary header's count governs and the
+  // first two trace headers are plausible ones.
   const SegyLayout& l = r.layout;
-  const bool strong = best == 3 && besttiles && l.samples >= 1 && l.intervalfrom != IntervalFrom::assumed;
+  bool strong = best >= 2 && l.samples >= 1 && l.intervalfrom != IntervalFrom::assumed;
+  if (strong && !besttiles) {
+    unsigned char raw[kTraceHeader];
+    const int64_t second = l.dataoffset + recordbytes(l, l.binsamples, additionalheadersat(l, l.dataoffset, read));
+    strong = l.counts == SampleCounts::binary && l.tracecount >= 2;
+    for (int64_t at : {l.dataoffset, second})
+      strong = strong && read(at, raw, kTraceHeader) && plausibleheader(l, raw);
+  }
   if (!strong || nativerecords(size, read)) return SegyRecognition{};
   r.verdict = Verdict::segy;
   return r;
@@ -371,7 +381,7 @@ TraceEnd traceplace(const SegyLayout& l, int64_t pos, const unsigned char* raw, 
   if (pos >= l.dataend) return TraceEnd::end;
   if (plainlynotaheader(l, raw)) return TraceEnd::notaheader;
   out.samples = l.counts == SampleCounts::binary ? l.binsamples : owncount(l, raw);
-  const int32_t additional = additionalat(l, pos, read);
+  const int32_t additional = additionalheadersat(l, pos, read);
   out.headers = 1 + additional;
   out.bytes = recordbytes(l, out.samples, additional);
   return pos + out.bytes > l.dataend ? TraceEnd::cut : TraceEnd::whole;

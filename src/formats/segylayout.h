@@ -84,6 +84,7 @@ struct SegyLayout {
   int64_t tracecount = 0;       // whole traces, where the binary count governs; else 0
   int64_t cuttrace = 0;         // binary counts: the trace the file ends inside (from 1); 0: none
   int sorting = 0;              // the trace sorting code
+  int32_t firstid = 0;          // the first trace's identification code
   bool textreadable = false;    // the textual header reads as EBCDIC or ASCII text
   std::string history;          // the textual headers as lines, each ending in CR LF
 };
@@ -114,6 +115,11 @@ struct TracePlace {
 // or notaheader (the bytes are plainly not a trace header: sample bytes
 // after a lost block).
 TraceEnd traceplace(const SegyLayout& l, int64_t pos, const unsigned char* raw, const ReadAt& read, TracePlace& out);
+
+// The additional trace headers of the trace at pos: the count its first
+// additional header gives (bytes 157-158, up to the binary header's most),
+// else the binary header's most.
+int32_t additionalheadersat(const SegyLayout& l, int64_t pos, const ReadAt& read);
 
 // The engine's interval for a true interval: the nearest whole microsecond
 // (halves to even) where it is 1..32767, else 0 (the open refuses it).

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/su.h"
 
-#include <cctype>
-#include <cstring>
+#include <memory>
 
 #include "formats/samplecodes.h"
 
@@ -20,7 +19,8 @@ constexpr int kIeeeFloat = 5;  // the sample format code of SU's samples
 // telling sign that holds in one of them: the second trace header, where
 // the first one's length puts it, has the same count and interval (or the
 // file is that one trace); then the file holds whole traces of that
-// length; then the first header alone.
+// length; then the first header alone. An interval of 0 is common: the
+// interval is then assumed. The traces are read by their own counts.
 std::string suheaders(int32_t h, int64_t size, TraceFormat& f) {
   f.format = DataFormat::su;
   f.samplecode = kIeeeFloat;
@@ -31,7 +31,7 @@ std::string suheaders(int32_t h, int64_t size, TraceFormat& f) {
     const TraceFields t = fieldsof(f, raw);
     // A count past the engine's limit is still the file's where the traces
     // bear it out: the open then refuses it with its own message.
-    if (t.samples < 1 || t.samples > (tier == 2 ? kMaxSamples : 65535) || t.interval < 1) return false;
+    if (t.samples < 1 || t.samples > (tier == 2 ? kMaxSamples : 65535)) return false;
     const int64_t record = recordbytes(f, t.samples);
     if (record > size) return false;
     if (tier == 1) return size % record == 0;
@@ -44,21 +44,24 @@ std::string suheaders(int32_t h, int64_t size, TraceFormat& f) {
   for (int tier : {0, 1, 2})
     for (ByteOrder o : {ByteOrder::little, ByteOrder::big}) {
       f.order = o;
-      if (sign(tier)) {
-        f.datatype = -1;
-        return {};
-      }
+      if (!sign(tier)) continue;
+      const TraceFields t = fieldsof(f, raw);
+      auto l = std::make_shared<SegyLayout>();
+      l->order = o, l->samplecode = kIeeeFloat, l->samplebytes = 4;
+      l->counts = SampleCounts::traces;
+      l->dataoffset = 0, l->dataend = size;
+      l->intervalfrom = t.interval > 0 ? IntervalFrom::trace : IntervalFrom::assumed;
+      l->interval = t.interval > 0 ? t.interval : kAssumedInterval;
+      l->samples = t.samples;
+      l->firstid = int16at(raw + 28, o);  // the trace identification code, bytes 29-30
+      f.layout = l;
+      f.bininterval = engineinterval(l->interval);
+      if (size % recordbytes(f, t.samples) == 0) f.tracecount = size / recordbytes(f, t.samples);
+      f.datatype = -1;
+      return {};
     }
   f.order = ByteOrder::little;
   return "The first SU trace header gives no valid sample count or interval.";
-}
-
-bool hasextension(const std::string& path, const char* ext) {
-  const size_t n = std::strlen(ext);
-  if (path.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
-  return true;
 }
 
 class SuReader final : public SegyReader {
@@ -66,7 +69,7 @@ class SuReader final : public SegyReader {
   Claim recognise(const FileStart& s, TraceFormat& f, std::string& why) const override {
     if (!hasextension(s.path, ".su")) return Claim::no;
     why = suheaders(s.handle, s.size, f);
-    if (why.empty()) why = traces(s.handle, s.size, f);
+    if (why.empty()) why = traces(s.handle, f);
     return why.empty() ? Claim::yes : Claim::refused;
   }
 

@@ -61,7 +61,7 @@ bool readsampleat(const TraceFormat& f, int32_t handle, int64_t pos, bool floats
   const int64_t size = reader.samplesize(f, floats);
   if (i < 0 || size < 1 || size > 8) return false;
   const int64_t here = position(handle);
-  const int64_t at = std::max(pos, f.dataoffset) + kHeaderBytes + i * size;
+  const int64_t at = reader.firstsample(f, handle, std::max(pos, f.dataoffset)) + i * size;
   if (here < 0 || llseek(handle, at, 0) < 0) return false;
   unsigned char b[8] = {};
   const bool got = hreed(b, handle, static_cast<int32_t>(size)) == size;

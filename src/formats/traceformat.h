@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "formats/byteorder.h"
@@ -26,6 +27,7 @@
 namespace tarnell {
 
 struct TraceBuffers;
+struct SegyLayout;
 
 enum class DataFormat : uint8_t { native, segy, su };
 
@@ -57,6 +59,13 @@ struct TraceFormat {
   // where its gather ends, kept for the next read (position -1: none).
   int64_t aheadpos = -1;
   std::array<unsigned char, 240> ahead{};
+  // SEG-Y and SU: how the traces lie (formats/segylayout.h); null for native files.
+  std::shared_ptr<const SegyLayout> layout;
+  int32_t traceheaders = 1;  // the current trace's 240-byte headers (the standard one and any additional ones)
+  // The trace inside which the reader met the end of the traces (counted
+  // from 1; 0 none), and whether the end-of-file message has said so.
+  int64_t cuttrace = 0;
+  bool cuttold = false;
 };
 
 // The whole value of the field word k belongs to, in raw (240 bytes in the

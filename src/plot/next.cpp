@@ -496,6 +496,13 @@ void endoffile(Viewer& v) {
   p.overlappos = -1;
   if (!inbatch) {
     v.msgtext = "End of file reached." + crlf + "Rewinding file";
+    // A file that ends inside a trace says so, once.
+    TraceFormat& tf = v.buf.format;
+    if (tf.cuttrace != 0 && !tf.cuttold) {
+      v.msgtext = "The file ends inside trace" + inttext(tf.cuttrace) + "; the traces before it are shown." + crlf +
+                  v.msgtext;
+      tf.cuttold = true;
+    }
     v.show(Buttons::OK, Icon::None, kAppTitle);
   }
   llseek(f.datafile, 0, 0);

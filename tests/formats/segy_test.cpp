@@ -49,6 +49,8 @@ struct Kind {
   SegySpec spec;
   Gathers gathers;
   const char* formatname;
+  void (*traces)(SegySpec&) = nullptr;      // changes to the traces
+  void (*bytes)(std::string&) = nullptr;    // changes to the file's bytes
 };
 
 SegySpec spec(int revision, bool little, bool ebcdic, int format, int sorting) {
@@ -100,6 +102,28 @@ std::vector<Kind> kinds() {
   k.push_back(placed);
   k.push_back({"rev1 little-endian int16 no sorting: shots", spec(1, true, true, 3, 0), Gathers::raw,
                "SEG-Y rev 1, 16-bit integer, little-endian"});
+  // Files other programs write.
+  Kind stale{"rev1 fixed length, every trace header's count stale", spec(1, false, true, 1, 2), Gathers::cdp,
+             "SEG-Y rev 1, IBM float, big-endian"};
+  stale.spec.fixedlength = true;
+  stale.traces = [](SegySpec& s) {
+    for (SegyTrace& t : s.traces) t.fields[115] = 462;
+  };
+  k.push_back(stale);
+  Kind rev0stale{"rev0, trace header counts stale, whole traces of the binary count", spec(0, false, true, 5, 2),
+                 Gathers::cdp, "SEG-Y rev 0, IEEE float, big-endian"};
+  rev0stale.traces = [](SegySpec& s) {
+    for (SegyTrace& t : s.traces) t.fields[115] = 15;
+  };
+  k.push_back(rev0stale);
+  Kind nuls{"rev1 ASCII padded with NULs", spec(1, false, false, 2, 1), Gathers::raw,
+            "SEG-Y rev 1, 32-bit integer, big-endian"};
+  nuls.bytes = [](std::string& b) { std::fill(b.begin() + 116, b.begin() + 3200, '\0'); };
+  k.push_back(nuls);
+  Kind code0{"rev1 format code 0", spec(1, false, true, 1, 2), Gathers::cdp,
+             "SEG-Y rev 1, format code 0 read as IBM float, big-endian"};
+  code0.bytes = [](std::string& b) { b[3224] = b[3225] = '\0'; };
+  k.push_back(code0);
   Kind sule{"SU little-endian", spec(0, true, false, 5, 0), Gathers::cdp, "SU, IEEE float, little-endian"};
   sule.spec.su = true;
   k.push_back(sule);
@@ -114,7 +138,10 @@ std::string bytesof(const Kind& k) {
   s.traces = sixtraces(k.gathers, s.format);
   if (k.spec.interval == 0)
     for (SegyTrace& t : s.traces) t.fields.erase(117);
-  return test::segybytes(s);
+  if (k.traces) k.traces(s);
+  std::string bytes = test::segybytes(s);
+  if (k.bytes) k.bytes(bytes);
+  return bytes;
 }
 
 // Opens the kind's file as a user does, in a picture 400 pixels wide.
@@ -291,7 +318,9 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
   const Case cases[] = {
       {"cut in the binary header", [](SegySpec&) {}, 3500, "This data appears to be corrupt."},
       {"cut in the first trace header", [](SegySpec&) {}, 3700, "ends inside its first trace header"},
-      {"cut in a trace", [](SegySpec&) {}, -3, "The file ends inside a trace."},
+      {"cut in the first trace", [](SegySpec&) {}, 3600 + 240 + 7, "The file ends inside a trace."},
+      {"pair-swapped byte order", [](SegySpec& s) { s.binary[3297] = {4, 0x02010403}; }, 0,
+       "SEG-Y files in the pair-swapped byte order (byte-order word 0x02010403) are not supported."},
       {"cut in the extended headers", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = 2; }, 0,
        "ends inside its extended textual headers"},
       {"no end stanza", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = -1; }, 0,
@@ -307,19 +336,16 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        "count of extended textual headers is not valid"},
       {"an impossible format code", [](SegySpec& s) { s.format = 299; }, 0, "gives no valid sample format"},
       {"a format code between the standard's", [](SegySpec& s) { s.format = 13; }, 0, "gives no valid sample format"},
-      {"additional trace headers", [](SegySpec& s) { s.revision = 2, s.binary[3507] = {4, 1}; }, 0,
-       "SEG-Y additional trace headers are not supported."},
-      {"trailer stanzas", [](SegySpec& s) { s.revision = 2, s.binary[3529] = {4, 2}; }, 0,
-       "SEG-Y trailer stanzas are not supported."},
       {"a first trace inside the file headers", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 3000}; }, 0,
        "offset of the first trace is not valid"},
       {"a first trace past the file's end", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 1 << 20}; }, 0,
        "offset of the first trace is not valid"},
-      {"a fixed-length trace of its own count",
-       [](SegySpec& s) { s.fixedlength = true, s.samples = 3; }, 0,
-       "A trace has 4 samples, the binary header 3 (fixed-length traces)."},
       {"an interval of 32768 us",
-       [](SegySpec& s) { for (auto& t : s.traces) t.fields[117] = 32768; }, 0, "Number of samples,traces or sample-"},
+       [](SegySpec& s) {
+         s.interval = 0;
+         for (auto& t : s.traces) t.fields[117] = 32768;
+       },
+       0, "Number of samples,traces or sample-"},
       {"SU with a wild first header",
        [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
        "The first SU trace header gives no valid sample count or interval.", "bad.su"},
@@ -360,6 +386,21 @@ TEST(SegyFile, AnSuFileIsReadInTheByteOrderItsTracesBearOut) {
     }
 }
 
+// The sample count of every trace the reader reads from the start (and
+// each one's first sample).
+std::vector<int32_t> tracelengths(test::ViewerFixture& f, std::vector<float>* firsts = nullptr) {
+  TraceBuffers b = f.v.buf;
+  llseek(f.v.file.datafile, 0, 0);
+  std::vector<int32_t> counts;
+  while (readtraceheader(b, f.v.file.datafile) > 0) {
+    settraceformat(b);
+    counts.push_back(b.samples);
+    if (readtracesamples(b, f.v.file.datafile).readresult <= 0) break;
+    if (firsts) firsts->push_back(b.trdata[1]);
+  }
+  return counts;
+}
+
 // Without the fixed-length flag each trace's count holds, also where the
 // length changes only after several traces of the first one's.
 TEST(SegyFile, TracesOfTheirOwnLengthsAreReadEachWithItsCount) {
@@ -368,32 +409,124 @@ TEST(SegyFile, TracesOfTheirOwnLengthsAreReadEachWithItsCount) {
   test::ViewerFixture f;
   f.openbytes(test::segybytes(s), "lengths.sgy");
   ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
-  TraceBuffers b = f.v.buf;
-  llseek(f.v.file.datafile, 0, 0);
-  std::vector<int32_t> counts;
-  while (readtraceheader(b, f.v.file.datafile) > 0) {
-    settraceformat(b);
-    counts.push_back(b.samples);
-    llseek(f.v.file.datafile, static_cast<int64_t>(b.tracebytes), 1);
-  }
-  EXPECT_EQ(counts, (std::vector<int32_t>{4, 4, 6}));
+  EXPECT_EQ(tracelengths(f), (std::vector<int32_t>{4, 4, 6}));
 }
 
-TEST(SegyFile, AFixedLengthTraceThatSaysAnotherCountReadsAsTheEndOfTheFile) {
+// SU files are often written with dt = 0; a SEG-Y file may give no interval either.
+TEST(SegyFile, AnIntervalNoHeaderGivesIsAssumedAndFileInformationSaysSo) {
+  for (const bool su : {true, false}) {
+    SCOPED_TRACE(su ? "SU" : "SEG-Y");
+    SegySpec s = goodspec();
+    s.su = su, s.little = su, s.interval = 0;
+    test::ViewerFixture f;
+    f.openbytes(test::segybytes(s), su ? "nodt.su" : "nodt.sgy");
+    ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+    EXPECT_EQ(f.v.file.srate, 4000);
+    EXPECT_EQ(f.v.fileinfo.label2.rfind(" 4 Samples  4000 microsec/sample (assumed)" + crlf, 0), 0u)
+        << f.v.fileinfo.label2;
+  }
+}
+
+// A rev 2.1 file with an additional header behind every trace header and a
+// trailer stanza after the traces.
+TEST(SegyFile, AdditionalTraceHeadersAndTrailerStanzasAreReadPastAndNamed) {
   SegySpec s = goodspec();
-  s.fixedlength = true, s.samples = 4;
-  s.traces.push_back(test::segytrace(2, 1, {1, 2, 3, 4}));
-  s.traces[1].fields[115] = 5;  // its bytes still hold 4 samples
+  s.revision = 2, s.format = 8, s.samples = 4;
+  s.traces.clear();
+  for (int i = 0; i < 2; ++i) {
+    std::vector<double> bytes(240, 7);  // the additional header (7s: no count of its own)
+    for (double v : {1, 2, 3, 4}) bytes.push_back(v + 10 * i);
+    SegyTrace t = test::segytrace(1, i + 1, bytes);
+    t.fields[115] = 4, t.fields[117] = 2000;
+    s.traces.push_back(t);
+  }
+  s.binary[3507] = {2, 1};
+  s.binary[3529] = {4, 1};
+  s.tail = std::string(3200, ' ');
+  std::string bytes = test::segybytes(s);
+  bytes[3501] = 1;  // minor 1
   test::ViewerFixture f;
-  f.openbytes(test::segybytes(s), "fixed.sgy");
-  ASSERT_TRUE(f.datacommands());
+  f.openbytes(bytes, "rev21.sgy");
+  ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+  EXPECT_NE(f.v.fileinfo.label2.find(crlf + " 1 additional trace header per trace at most, read past" + crlf +
+                                     " 1 trailer stanza after the traces, skipped" + crlf),
+            std::string::npos)
+      << f.v.fileinfo.label2;
+
   TraceBuffers b = f.v.buf;
-  llseek(f.v.file.datafile, 0, 0);
-  ASSERT_GT(readtraceheader(b, f.v.file.datafile), 0);
-  settraceformat(b);
-  ASSERT_GT(readtracesamples(b, f.v.file.datafile).readresult, 0);
-  EXPECT_EQ(readtraceheader(b, f.v.file.datafile), 0);
-  EXPECT_EQ(headervalue(b, 14), 1) << "the last good header stays in hand";
+  const int32_t h = f.v.file.datafile;
+  llseek(h, 0, 0);
+  std::vector<std::vector<float>> samples;
+  std::vector<int64_t> places;
+  while (true) {
+    const int64_t at = std::max<int64_t>(llseek(h, 0, 1), 3600);
+    if (readtraceheader(b, h) <= 0) break;
+    places.push_back(at);
+    settraceformat(b);
+    ASSERT_GT(readtracesamples(b, h).readresult, 0);
+    samples.emplace_back(b.trdata.begin() + 1, b.trdata.begin() + 5);
+  }
+  EXPECT_EQ(samples, (std::vector<std::vector<float>>{{1, 2, 3, 4}, {11, 12, 13, 14}}));
+  ASSERT_EQ(places.size(), 2u);
+  float third = 0;
+  ASSERT_TRUE(readsampleat(f.v.buf.format, h, places[1], false, 2, third));
+  EXPECT_EQ(third, 13.0f);
+}
+
+// A file cut inside a trace, or whose headers turn into sample bytes after a
+// lost block, shows its whole traces and says once where they end.
+TEST(SegyFile, ADamagedFileShowsItsWholeTracesAndSaysOnceWhereTheyEnd) {
+  struct Case {
+    const char* name;
+    bool fixedlength;
+    std::vector<int> lengths;  // of the traces written
+    int64_t keep;              // bytes cut off the end
+    int damaged;               // the trace whose header turns into sample bytes (from 1), 0 none
+    std::vector<int32_t> read;
+    int64_t says;
+  } const cases[] = {
+      {"fixed length, cut inside the third trace", true, {4, 4, 4}, 3, 0, {4, 4}, 3},
+      {"own lengths, cut inside the fourth trace", false, {4, 6, 6, 6}, 5, 0, {4, 6, 6}, 4},
+      {"own lengths, sample bytes where the third header was", false, {4, 6, 6, 6}, 0, 3, {4, 6}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SegySpec s = goodspec();
+    s.fixedlength = c.fixedlength, s.samples = c.fixedlength ? 4 : 0;
+    s.traces.clear();
+    for (size_t i = 0; i < c.lengths.size(); ++i) {
+      s.traces.push_back(test::segytrace(static_cast<int64_t>(i + 1), 1, std::vector<double>(c.lengths[i], 100)));
+      s.traces.back().fields[117] = 2000;
+    }
+    std::string bytes = test::segybytes(s);
+    bytes.resize(bytes.size() - static_cast<size_t>(c.keep));
+    if (c.damaged != 0) {
+      size_t at = 3600;
+      for (int i = 0; i < c.damaged - 1; ++i) at += 240 + 4 * static_cast<size_t>(c.lengths[i]);
+      for (size_t i = at; i < at + 240; i += 4) bytes.replace(i, 4, "\x42\xc8\x00\x00");  // IEEE 100.0
+    }
+    test::ViewerFixture f;
+    f.v.picture1.setWidth(400);
+    f.openbytes(bytes, "damaged.sgy");
+    ASSERT_TRUE(f.datacommands()) << (f.p.boxes.empty() ? "" : f.p.boxes.back().text);
+
+    std::vector<float> firsts;
+    EXPECT_EQ(tracelengths(f, &firsts), c.read);
+    EXPECT_EQ(firsts, std::vector<float>(c.read.size(), 100.0f));
+
+    // Paged to the end twice: the first end says where the traces end.
+    std::vector<std::string> ends;
+    for (int i = 0; i < 12 && ends.size() < 2; ++i) {
+      const size_t before = f.p.boxes.size();
+      next(f.v);
+      for (size_t k = before; k < f.p.boxes.size(); ++k)
+        if (f.p.boxes[k].text.find("End of file reached.") != std::string::npos) ends.push_back(f.p.boxes[k].text);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], "The file ends inside trace " + std::to_string(c.says) + "; the traces before it are shown." +
+                           crlf + "End of file reached." + crlf + "Rewinding file");
+    EXPECT_EQ(ends[1], "End of file reached." + crlf + "Rewinding file");
+  }
 }
 
 }  // namespace

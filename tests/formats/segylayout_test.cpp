@@ -150,6 +150,16 @@ TEST(SegyLayout, AWalkThatStepsOntoSampleBytesIsNotTheLayout) {
   ASSERT_TRUE(readerof(bytes)(inside, raw, 240));
   TracePlace p;
   EXPECT_EQ(traceplace(l, inside, raw, readerof(bytes), p), TraceEnd::notaheader);
+
+  // A code of optional use that every trace has is no sign of sample bytes.
+  SegySpec own = tracesof(3, 10, -1, 2000);
+  for (SegyTrace& t : own.traces) t.fields[29] = 300;
+  const std::string ownbytes = test::segybytes(own);
+  const SegyRecognition o = recognise(ownbytes);
+  ASSERT_EQ(o.verdict, Verdict::segy) << o.why;
+  const int64_t second = 3600 + 240 + 40;
+  ASSERT_TRUE(readerof(ownbytes)(second, raw, 240));
+  EXPECT_EQ(traceplace(o.layout, second, raw, readerof(ownbytes), p), TraceEnd::whole);
 }
 
 TEST(SegyLayout, TheIntervalIsTheBinaryHeadersElseTheTracesElseAssumed) {
@@ -227,11 +237,15 @@ TEST(SegyLayout, TheBinaryHeaderAndTheShapeMakeSegyWhateverTheTextHolds) {
     EXPECT_EQ(r.layout.history.rfind(c.firstline, 0), 0u) << r.layout.history.substr(0, 90);
   }
 
-  // Unreadable text and no binary header that fits the file: not SEG-Y.
-  std::string noise = good;
-  std::fill(noise.begin(), noise.begin() + 3200, '\0');
-  noise.resize(noise.size() - 7);
-  EXPECT_EQ(recognise(noise).verdict, Verdict::notsegy) << "a cut file without text is not told from other bytes";
+  // Unreadable text: a file cut short is SEG-Y where its first two trace
+  // headers are plausible ones, not where the second is sample bytes.
+  std::string cut = good;
+  std::fill(cut.begin(), cut.begin() + 3200, '\0');
+  cut.resize(cut.size() - 7);
+  EXPECT_EQ(recognise(cut).verdict, Verdict::segy);
+  std::string noise = cut;
+  noise.replace(3600 + 440 + 28, 2, "\x42\xc8");
+  EXPECT_EQ(recognise(noise).verdict, Verdict::notsegy);
   // A native file of whole records stays native, also where its bytes at
   // 3201-3600 happen to read as a binary header that fits.
   std::string native = good;
