@@ -67,24 +67,30 @@ void fileexit(Viewer& v) {
   // ends, so an Exit that stays leaves it open for the next plot.
   v.inifile.closestatus = llseek(v.file.datafile, 0, 1) >= 0 ? 0 : -1;
   auto end = [&v] {
-    writeviewsettingsatexit(v);
     lclose(v.file.datafile);
     v.platform.endProgram(0);
   };
 
   int failerrno = 0;
-  if (writesettings(v, &failerrno)) end();
+  if (writesettings(v, &failerrno)) {
+    writeviewsettingsatexit(v);
+    end();
+    return;
+  }
 
   // Without a way out the user could not leave the program at all while the
   // settings cannot be written: the file routines leave some failures
   // (permission denied) silent, and a read-only or full disk stays so however
-  // often their box is retried.
+  // often their box is retried. The view settings are written first, so that
+  // when they cannot be either the one question covers both files.
+  const std::string viewfailure = writeviewsettingsforexit(v);
   std::string name = v.inifile.ininame.empty() ? std::string("Tarnell.ini") : v.inifile.ininame;
   std::filesystem::path folder = v.inifile.startdir;
   if (folder.empty()) folder = std::filesystem::current_path(ec);
   std::filesystem::path full = folder / name;
   v.msgtext = "The settings file " + full.string() + " could not be written";
   v.msgtext += failerrno ? ":" + crlf + std::strerror(failerrno) + crlf : std::string(".") + crlf;
+  if (!viewfailure.empty()) v.msgtext += viewfailure + crlf;
   v.msgtext += crlf + "Exit without saving the settings?";
   if (v.show(Buttons::YesNo, Icon::Exclamation, "Tarnell") == Answer::Yes) end();
 }

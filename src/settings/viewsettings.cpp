@@ -155,11 +155,17 @@ int writeviewsettings(const Viewer& v, std::string* reason) {
   return replacefile(viewsettingspath(v), viewsettingstext(v.view), reason);
 }
 
-void writeviewsettingsatexit(Viewer& v) {
-  if (isunread(v.inifile.viewunread, viewsettingspath(v))) return;  // its values are not held
+std::string writeviewsettingsforexit(Viewer& v) {
+  if (isunread(v.inifile.viewunread, viewsettingspath(v))) return {};  // its values are not held
   std::string reason;
-  if (writeviewsettings(v, &reason) == 0) return;
-  v.msgtext = "The view settings file " + viewsettingspath(v) + " could not be written:" + crlf + reason;
+  if (writeviewsettings(v, &reason) == 0) return {};
+  return "The view settings file " + viewsettingspath(v) + " could not be written:" + crlf + reason;
+}
+
+void writeviewsettingsatexit(Viewer& v) {
+  const std::string failure = writeviewsettingsforexit(v);
+  if (failure.empty()) return;
+  v.msgtext = failure;
   v.show(Buttons::OK, Icon::Exclamation, "Tarnell");
 }
 

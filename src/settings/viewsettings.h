@@ -66,5 +66,8 @@ void readviewsettings(Viewer& v);
 int writeviewsettings(const Viewer& v, std::string* reason = nullptr);
 // Exit's write: when it fails the user is told once (OK).
 void writeviewsettingsatexit(Viewer& v);
+// The same write without the box: empty when written (or left alone, being
+// unread), else the box's text, for Exit to tell beside its own question.
+std::string writeviewsettingsforexit(Viewer& v);
 
 }  // namespace tarnell

@@ -168,8 +168,13 @@ TEST_F(ExitTest, ADeniedSettingsFileOffersToExitWithoutSaving) {
   EXPECT_NO_THROW(fileexit(v));  // No: the program keeps running
   ASSERT_EQ(platform.boxes.size(), 1u);
   const MessageBoxSpec& box = platform.boxes[0];
-  EXPECT_EQ(box.text, "The settings file " + denied + "/Tarnell.ini could not be written:\r\nPermission denied\r\n\r\n"
-                      "Exit without saving the settings?");
+  // The view settings file beside it cannot be written either: the one question names both.
+  EXPECT_EQ(box.text.rfind("The settings file " + denied + "/Tarnell.ini could not be written:\r\nPermission denied\r\n"
+                           "The view settings file " + denied + "/TarnellView.ini could not be written:",
+                           0),
+            0u)
+      << box.text;
+  EXPECT_TRUE(box.text.ends_with("\r\n\r\nExit without saving the settings?")) << box.text;
   EXPECT_EQ(box.buttons, Buttons::YesNo);
   EXPECT_EQ(box.icon, Icon::Exclamation);
   EXPECT_EQ(box.title, "Tarnell");
@@ -191,6 +196,20 @@ TEST_F(ExitTest, AFailureTheFileRoutinesReportedIsFollowedByTheOfferToExitWithou
 
   platform.answers = {Answer::No, Answer::Yes};  // no retry; leave
   EXPECT_THROW(fileexit(v), ProgramEnded);
+}
+
+TEST_F(ExitTest, WhenNeitherSettingsFileCanBeWrittenOneAnswerCoversBoth) {
+  fs::create_directories(dir / "Tarnell.ini");
+  fs::create_directories(dir / "TarnellView.ini");
+  platform.answers = {Answer::No, Answer::Yes};  // no retry; leave
+  EXPECT_THROW(fileexit(v), ProgramEnded);
+  ASSERT_EQ(platform.boxes.size(), 2u);  // the file routines' box and the one question
+  EXPECT_EQ(platform.boxes[0].title, "File Error");
+  EXPECT_EQ(platform.boxes[1].text, "The settings file " + (dir / "Tarnell.ini").string() +
+                                        " could not be written:\r\nIs a directory\r\n"
+                                        "The view settings file " + (dir / "TarnellView.ini").string() +
+                                        " could not be written:\r\nIs a directory\r\n"
+                                        "\r\nExit without saving the settings?");
 }
 
 TEST_F(ExitTest, AnExitThatStaysLeavesTheDataFileOpenAndTheNextExitClosesIt) {
