@@ -30,7 +30,8 @@ namespace tarnell {
 namespace {
 
 constexpr const char* kOpenFilter =
-    "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy)|*.sgy;*.segy|SU (*.su)|*.su|All Data (*.*)|*.*";
+    "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy;*.seg)|*.sgy;*.SGY;*.segy;*.SEGY;*.seg;*.SEG|"
+    "SU (*.su)|*.su;*.SU|All Data (*.*)|*.*";
 // Sample blocks above this many bytes are refused (float traces of more than 32500 samples).
 constexpr float kMaxTraceBytes = 130000;
 // The divisor scan reads at most this many traces.
@@ -140,10 +141,13 @@ void fileopen(Viewer& v) {
   FileDialogSpec request;
   request.initialdir = f.lastdir;
   request.filter = kOpenFilter;
-  request.filterindex = 1;
+  // The file type shown last (the first of the list at a first open), so a
+  // folder of SEG-Y files is listed as it was the time before.
+  request.filterindex = v.view.openfilter;
   request.title = "Tarnell File OPEN";
   request.defaultext = "dat";
   FileDialogResult chosen = v.platform.openFileDialog(request);
+  if (chosen.filterindex > 0) v.view.openfilter = chosen.filterindex;
   if (chosen.cancelled) return;
   if (chosen.error != 0) {
     v.msgtext = "Unexpected error" + crlf + chosen.errortext;

@@ -71,6 +71,7 @@ struct FileDialogResult {
   std::string errortext;     // the system's description of that error
   std::string path;          // the chosen path (may be empty)
   std::string currentdir;    // the chosen file's folder, which the dialog made current
+  int filterindex = 0;       // the filter selected when the dialog closed (1 = the first; 0: not told)
 };
 
 // A font as the font dialog and the picture know it.

@@ -16,6 +16,7 @@ namespace tarnell {
 namespace {
 
 constexpr size_t kMostBytes = 64 * 1024;  // a larger file is not ours
+constexpr int kMostFilters = 100;         // a file type further down no dialog lists
 
 const char* kColormaps[] = {"grey", "bwr", "viridis", "seismic"};
 constexpr int16_t kColormapCount = 4;
@@ -69,6 +70,7 @@ std::string viewsettingstext(const ViewSettings& s) {
   out += std::string("colormap=") + kColormaps[s.colormap >= 0 && s.colormap < kColormapCount ? s.colormap : 0] + "\n";
   out += "headers=" + std::to_string(h.left) + "," + std::to_string(h.top) + "," + std::to_string(h.width) + "," +
          std::to_string(h.height) + "\n";
+  out += "openfilter=" + std::to_string(s.openfilter) + "\n";
   const DisplayProcessing& p = s.proc;
   if (p.agcms > 0) out += "agc=" + numbertext(p.agcms) + "\n";
   if (p.tpower > 0) out += "tpow=" + numbertext(p.tpower) + "\n";
@@ -110,6 +112,8 @@ ViewSettings parseviewsettings(const std::string& text) {
       bool& flag = key == "balance" ? s.proc.balance : key == "reverse" ? s.proc.reverse
                    : key == "colorbar" ? s.colorbar : s.overlay;
       flag = n == 1;
+    } else if (key == "openfilter" && toint(value, 1, kMostFilters, n)) {
+      s.openfilter = n;
     }
   }
   return s;

@@ -7,6 +7,7 @@
 //   density=0                1 = the variable-density display is on
 //   colormap=grey            the density colours: grey, bwr, viridis or seismic
 //   headers=X,Y,W,H          the Trace Headers window's place and size in pixels (W 0: never placed)
+//   openfilter=1             the file type File > Open showed last (1 = the first of its list)
 //
 // and, each written only when it is not its default (off), the display
 // processing and colour controls:
@@ -50,6 +51,7 @@ struct ViewSettings {
   DisplayProcessing proc;  // applied to the samples as they are plotted
   bool colorbar = false;   // colour bar beside variable density
   bool overlay = false;    // wiggles over variable density
+  int openfilter = 1;      // File > Open's file type, 1-based
   bool operator==(const ViewSettings&) const = default;
 };
 

@@ -45,7 +45,9 @@ TEST(FileOpen, TheDialogStartsInTheLastFolderAndCancelChangesNothingNotEvenLastd
   ASSERT_EQ(f.p.opendialogspecs.size(), 1u);
   const FileDialogSpec& s = f.p.opendialogspecs[0];
   EXPECT_EQ(s.initialdir, "/data/lines");
-  EXPECT_EQ(s.filter, "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy)|*.sgy;*.segy|SU (*.su)|*.su|All Data (*.*)|*.*");
+  EXPECT_EQ(s.filter,
+            "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy;*.seg)|*.sgy;*.SGY;*.segy;*.SEGY;*.seg;*.SEG|"
+            "SU (*.su)|*.su;*.SU|All Data (*.*)|*.*");
   EXPECT_EQ(s.filterindex, 1);
   EXPECT_EQ(s.title, "Tarnell File OPEN");
   EXPECT_EQ(s.defaultext, "dat");
@@ -53,6 +55,30 @@ TEST(FileOpen, TheDialogStartsInTheLastFolderAndCancelChangesNothingNotEvenLastd
   EXPECT_EQ(f.v.file.datafile, 7);
   EXPECT_TRUE(f.p.boxes.empty());
   EXPECT_EQ(f.hooks.commands, 0);
+}
+
+TEST(FileOpen, TheDialogShowsTheFileTypeItWasLastClosedOn) {
+  test::ViewerFixture f;
+  struct Step {
+    const char* name;
+    int closedon;  // the type the dialog reports at its close (0: none told)
+    int shown;     // the type the open asks the dialog to show
+  } steps[] = {
+      {"a first open shows the first type", 3, 1},
+      {"SEG-Y chosen the time before", 0, 3},
+      {"a dialog that tells no type keeps it", 4, 3},
+      {"SU, chosen in a cancelled dialog", 1, 4},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    FileDialogResult r;
+    r.cancelled = true;
+    r.filterindex = st.closedon;
+    f.p.opendialogs.push_back(r);
+    fileopen(f.v);
+    EXPECT_EQ(f.p.opendialogspecs.back().filterindex, st.shown);
+  }
+  EXPECT_EQ(f.v.view.openfilter, 1);
 }
 
 TEST(FileOpen, ADialogErrorIsShownAsUnexpectedErrorAndChangesNothing) {

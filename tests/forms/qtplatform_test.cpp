@@ -15,11 +15,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
+#include "data/opencmd.h"
 #include "library/picture.h"
 #include "support/fixtures.h"
+#include "support/scripted_platform.h"
+#include "viewer.h"
 
 using namespace tarnell;
 
@@ -169,6 +173,36 @@ TEST(QtPlatform, ASaveDialogAddsTheDefaultExtensionAndMakesTheFolderCurrent) {
   whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_TRUE(p.saveFileDialog(request).cancelled);
   fs::current_path(home);
+}
+
+TEST(QtPlatform, TheOpenDialogListsSegyAndSuFilesInEitherCaseAndTellsItsFileType) {
+  namespace fs = std::filesystem;
+  test::ScriptedPlatform scripted;
+  Viewer v{scripted};
+  fileopen(v);  // only for the filter the open asks for
+  ASSERT_EQ(scripted.opendialogspecs.size(), 1u);
+  FileDialogSpec request = scripted.opendialogspecs[0];
+  fs::path dir = fs::canonical(test::tempfolder());
+  for (const char* name : {"a.sgy", "B.SGY", "c.segy", "D.SEGY", "e.seg", "F.SEG", "g.su", "H.SU", "i.dat"})
+    std::ofstream(dir / name) << "x";
+  request.initialdir = dir.string();
+  request.filterindex = 3;
+  qt::QtPlatform p;
+  std::map<QString, QStringList> listed;
+  whenModal<QFileDialog>([&](QFileDialog* d) {
+    for (const QString& filter : d->nameFilters()) {
+      const QString patterns = filter.mid(filter.lastIndexOf('(') + 1).chopped(1);
+      listed[filter.left(filter.indexOf(' '))] =
+          QDir(dir).entryList(patterns.split(' '), QDir::Files | QDir::CaseSensitive, QDir::Name);
+    }
+    d->selectNameFilter(d->nameFilters().at(3));  // the user turns to SU files, then cancels
+    d->reject();
+  });
+  const FileDialogResult r = p.openFileDialog(request);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.filterindex, 4);
+  EXPECT_EQ(listed["SEG-Y"], (QStringList{"B.SGY", "D.SEGY", "F.SEG", "a.sgy", "c.segy", "e.seg"}));
+  EXPECT_EQ(listed["SU"], (QStringList{"H.SU", "g.su"}));
 }
 
 TEST(QtPlatform, APresetFileAnswersTheNextOpenDialogOnce) {

@@ -29,12 +29,13 @@ ViewSettings changed() {
   s.density = true;
   s.colormap = 1;
   s.headers = {-20, 40, 640, 480};
+  s.openfilter = 3;
   return s;
 }
 
 TEST(ViewSettingsText, EverySettingComesBackFromItsLines) {
   const ViewSettings s = changed();
-  EXPECT_EQ(viewsettingstext(s), "zoom=150\ndensity=1\ncolormap=bwr\nheaders=-20,40,640,480\n");
+  EXPECT_EQ(viewsettingstext(s), "zoom=150\ndensity=1\ncolormap=bwr\nheaders=-20,40,640,480\nopenfilter=3\n");
   EXPECT_EQ(parseviewsettings(viewsettingstext(s)), s);
   EXPECT_EQ(parseviewsettings(viewsettingstext(ViewSettings{})), ViewSettings{});
   for (int16_t map : {2, 3}) {
@@ -43,6 +44,8 @@ TEST(ViewSettingsText, EverySettingComesBackFromItsLines) {
     EXPECT_EQ(parseviewsettings(viewsettingstext(m)), m) << viewsettingstext(m);
   }
   EXPECT_EQ(parseviewsettings("colormap=seismic\n").colormap, 3);
+  for (const char* damaged : {"openfilter=0\n", "openfilter=-2\n", "openfilter=3x\n", "openfilter=\n"})
+    EXPECT_EQ(parseviewsettings(damaged).openfilter, 1) << damaged;
 }
 
 TEST(ViewSettingsText, DisplayProcessingLinesAreWrittenOnlyWhenOnAndReadBackInRange) {

@@ -270,7 +270,9 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogSpec& request, bool save
     }
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) d.setDirectory(dir);
     if (!file.isEmpty()) d.selectFile(QFileInfo(file).fileName());
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) {
+    const bool accepted = d.exec() == QDialog::Accepted;
+    if (!filters.isEmpty()) r.filterindex = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
+    if (!accepted || d.selectedFiles().isEmpty()) {
       r.cancelled = true;
       return r;
     }
