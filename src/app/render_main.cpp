@@ -93,7 +93,9 @@ constexpr const char* kUsage =
     "Message boxes are printed as \"[message] TITLE: TEXT\" and answered with their first\n"
     "button (file errors with the button that gives up). After every plot the File\n"
     "Information texts follow as \"[info] \" lines and the picture's size as\n"
-    "\"[picture] WIDTHxHEIGHT\".\n"
+    "\"[picture] WIDTHxHEIGHT\". A command that would change nothing (--fit where Fit is\n"
+    "off, --previous at the first gather) prints a \"[nothing] \" line instead and\n"
+    "writes no picture.\n"
     "\n"
     "Exit status: 0 opened and plotted, 1 refused or not opened (or --save-ini failed,\n"
     "or no PDF was written), 2 usage error.\n";
@@ -483,9 +485,16 @@ int run(const Options& o) {
   int status = opened ? 0 : 1;
   if (opened) {
     bool written = r.afterplot();
+    // A command that is off here (Fit in the scrolling displays, Previous at
+    // the first gather) changes nothing: said in a line, and no picture is
+    // written for it.
     if (written && o.fit) {
-      fitgather(v);
-      written = r.afterplot();
+      if (fitenabled(v)) {
+        fitgather(v);
+        written = r.afterplot();
+      } else {
+        std::printf("[nothing] Fit Gather to Window is off for this display: the picture stays as it is\n");
+      }
     }
     if (written && o.search) {
       EditsearState d;
@@ -501,6 +510,11 @@ int run(const Options& o) {
       written = r.afterplot();
     }
     for (int i = 0; written && i < o.previous; ++i) {
+      if (!gathercommands(v).previous) {
+        std::printf("[nothing] Previous Gather: the first gather is on display (%d of %d not run)\n", o.previous - i,
+                    o.previous);
+        break;
+      }
       previousgather(v);
       written = r.afterplot();
     }

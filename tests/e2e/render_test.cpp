@@ -444,6 +444,39 @@ TEST(Render, PreviousGivesBackThePicturesOfTheGathersBefore) {
   EXPECT_EQ(readfile(cwd + "/g-7.png"), readfile(cwd + "/g.png"));
 }
 
+TEST(Render, ACommandThatIsOffSaysSoAndWritesNoPicture) {
+  std::string cwd = tarnell::test::tempfolder();
+  std::string gathers = synth({"--type", "cdp", "--gathers", "3", "--traces", "6", "--samples", "200"});
+  std::string stack = synth({"--type", "stack", "--traces", "300", "--samples", "200"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    size_t pictures;     // pictures written, "[picture]" lines printed
+    const char* saying;  // the start of the "[nothing]" line
+  } cases[] = {
+      {"Previous past the first gather", {"--next", "1", "--previous", "3", gathers}, 3,
+       "[nothing] Previous Gather: the first gather is on display (2 of 3 not run)"},
+      {"Previous at the first gather", {"--previous", "1", gathers}, 1,
+       "[nothing] Previous Gather: the first gather is on display (1 of 1 not run)"},
+      {"Fit in a scrolling display", {"--fit", stack}, 1, "[nothing] Fit Gather to Window is off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = cwd + "/" + std::to_string(&c - cases) + ".png";
+    std::vector<std::string> args = {"--out", out};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = render(args, cwd);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.starting("[picture] ").size(), c.pictures);
+    const auto said = r.starting("[nothing] ");
+    ASSERT_EQ(said.size(), 1u) << r.out;
+    EXPECT_EQ(said[0].rfind(c.saying, 0), 0u) << said[0];
+    const std::string stem = out.substr(0, out.size() - 4);
+    EXPECT_TRUE(std::filesystem::exists(stem + (c.pictures > 1 ? "-" + std::to_string(c.pictures) : "") + ".png"));
+    EXPECT_FALSE(std::filesystem::exists(stem + "-" + std::to_string(c.pictures + 1) + ".png"));
+  }
+}
+
 TEST(Render, FitSetsTheSpacingThatShowsTheWholeGatherAndSavesIt) {
   std::string data = synth({"--type", "cdp", "--gathers", "1", "--traces", "120", "--samples", "200"});
   std::string cwd = tarnell::test::tempfolder();
