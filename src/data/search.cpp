@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "data/fileapi.h"
+#include "formats/fieldnames.h"
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "library/numtext.h"
@@ -38,6 +39,20 @@ bool reopen(Viewer& v) {
   }
 }
 
+// The header word the dialog's "Header index value" names: its number, or,
+// in a file tabled by the standard fields (SEG-Y, SU), a field's short name
+// ("cdp", "offset", "inline", without regard to case): the word the field
+// begins in. 0 when it names none.
+double searchedword(const TraceFormat& f, const std::string& text) {
+  if (readerof(f).tablesfields()) {
+    const size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+    if (from != std::string::npos)
+      if (const HeaderField* field = fieldnamed(std::string_view(text).substr(from, to - from + 1)))
+        return (field->firstbyte + 1) / 2;
+  }
+  return parsevalue(text);
+}
+
 }  // namespace
 
 void editsear_load(Viewer& v, EditsearState& d) {
@@ -53,7 +68,7 @@ SearchEnd editsear_search(Viewer& v, EditsearState& d) {
   TraceBuffers& b = v.buf;
 
   d.command2enabled = true;
-  const double wordnumber = parsevalue(d.Text2);
+  const double wordnumber = searchedword(b.format, d.Text2);
   const double value = parsevalue(d.Text1);
   if (!(wordnumber >= 1 && wordnumber <= 120)) return refuse(v, "Header index value out of range. 0<x<121");
   std::string range;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/editsear.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtMath>
 
+#include "formats/fieldnames.h"
+#include "formats/reader.h"
 #include "forms/forms.h"
 #include "forms/twips.h"
 #include "plot/next.h"
@@ -52,6 +55,19 @@ EditsearForm::EditsearForm(Viewer& v, EditsearState& d, QWidget* parent) : QDial
   text3_ = textbox("Text3", &EditsearState::Text3, 2880, 1680, 2052, 612, "Search Status");
   text3_->setReadOnly(true);
   command2_ = button("Command2", "Stop/Done", 480, 2280, 1452, 612, "Stop Button");
+
+  // A SEG-Y or SU file is searched by a field's short name as well as by a
+  // word number: the header index box lists the standard fields as one types.
+  if (readerof(v_.buf.format).tablesfields()) {
+    QStringList keys;
+    for (const HeaderField& f : tracefields()) keys << QString::fromLatin1(f.key);
+    auto* fields = new QCompleter(keys, text2_);
+    fields->setObjectName("fields");
+    fields->setCaseSensitivity(Qt::CaseInsensitive);
+    text2_->setCompleter(fields);
+    connect(fields, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& key) { d_.Text2 = key.toLatin1().toStdString(); });
+  }
 
   // Tab order: Text1, SEARCH, Text2, Stop/Done, the status line.
   setTabOrder(text1_, command1);

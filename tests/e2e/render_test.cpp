@@ -267,6 +267,36 @@ TEST(Render, ASearchPlotsTheGatherItFoundOrRewindsWhenNothingMatches) {
   EXPECT_TRUE(refused.has("[message] Tarnell Search Error: Header index value out of range. 0<x<121"));
 }
 
+TEST(Render, ASegyOrSuSearchNamesItsFieldAsWellAsItsWord) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> format;
+    const char* search;
+    const char* found;  // the searched gather's label, or the message
+  } cases[] = {
+      {"cdp.sgy", {"--format", "segy"}, "CDP=121003", "[info] 6 Traces in gather. CDP # 121003"},
+      {"cdp.sgy", {"--format", "segy"}, "cdp=121002", "[info] 6 Traces in gather. CDP # 121002"},
+      {"cdp.sgy", {"--format", "segy"}, "11=121003", "[info] 6 Traces in gather. CDP # 121003"},
+      {"cdp.su", {"--format", "su"}, "Cdp=121003", "[info] 6 Traces in gather. CDP # 121003"},
+      {"cdp.sgy", {"--format", "segy"}, "nosuchfield=5",
+       "[message] Tarnell Search Error: Header index value out of range. 0<x<121"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    std::vector<std::string> args = {"--type", "cdp", "--gathers", "3", "--traces", "6", "--samples", "100",
+                                     "--key-offset", "120000"};
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    std::string data = synth(args, c.file);
+    Result r = render({"--search", c.search, data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has(c.found)) << r.out;
+  }
+  // In a native file a name is no header word.
+  std::string native = synth({"--type", "cdp", "--gathers", "2", "--traces", "6", "--samples", "100"});
+  EXPECT_TRUE(render({"--search", "cdp=1002", native})
+                  .has("[message] Tarnell Search Error: Header index value out of range. 0<x<121"));
+}
+
 TEST(Render, AVelocityScanSwitchesToTheScrollingDisplayWithItsMessage) {
   std::string data = synth({"--type", "velscan", "--gathers", "2", "--traces", "10", "--samples", "300"});
   Result r = render({data});
