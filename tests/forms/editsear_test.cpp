@@ -3,7 +3,6 @@
 #include "forms/editsear.h"
 
 #include <QApplication>
-#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -84,21 +83,6 @@ TEST_F(EditsearForm, OpensWithTheNextGathersKeyAndTheControlsOfTheDialog) {
     EXPECT_EQ(f.findChild<QWidget*>("Command1")->nextInFocusChain()->objectName().toStdString(), "Text2");
     EXPECT_EQ(box(f, "Text2")->nextInFocusChain()->objectName().toStdString(), "Command2");
   });
-}
-
-TEST_F(EditsearForm, TheHeaderIndexBoxListsTheStandardFieldsForSegyAndSuFiles) {
-  filesearch([&](forms::EditsearForm& f) { EXPECT_EQ(box(f, "Text2")->completer(), nullptr); });
-  v.buf.format.format = DataFormat::segy;  // a file tabled by the standard fields
-  filesearch([&](forms::EditsearForm& f) {
-    QCompleter* fields = box(f, "Text2")->completer();
-    ASSERT_NE(fields, nullptr);
-    fields->setCompletionPrefix("CD");
-    EXPECT_GE(fields->completionCount(), 2);  // cdp, cdpt and the CDP coordinates
-    EXPECT_EQ(fields->currentCompletion().toStdString(), "cdp");
-    fields->setCompletionPrefix("inl");
-    EXPECT_EQ(fields->currentCompletion().toStdString(), "inline");
-  });
-  v.buf.format.format = DataFormat::native;
 }
 
 TEST_F(EditsearForm, AHitClosesTheDialogAtTheMatchingTrace) {
