@@ -310,7 +310,7 @@ class Renderer {
     if (o_.out.empty()) return true;
     std::string path = outname(o_.out, plots_);
     const Picture& pic = v_.picture1;
-    std::string reason;
+    std::string reason, note;
     bool saved;
     if (lowerext(path) == ".bmp") {
       saved = writebmp(pic, path, &reason);
@@ -320,8 +320,9 @@ class Renderer {
       const std::string png = qt::encodePng(pic, 96, 96);
       saved = !png.empty();
       if (!saved) reason = "The picture could not be encoded as PNG.";
-      else saved = replacefile(path, png, &reason) == 0;
+      else saved = replacefile(path, png, &reason, nullptr, &note) == 0;
     }
+    tellnote(path, note);
     if (!saved) {
       std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
                    reason.empty() ? "" : ": ",
@@ -357,10 +358,19 @@ class Renderer {
   // The Trace Headers table of the plot on display as CSV.
   bool writeheaders(const std::string& path) { return writetext(path, headerscsv(v_)); }
 
+  // What a written file could not keep of the one it replaced (its owner,
+  // extended attributes), on the error stream.
+  static void tellnote(const std::string& path, const std::string& note) {
+    if (!note.empty())
+      std::fprintf(stderr, "tarnell-render: %s: %s\n", qt::escapecontrols(path).c_str(), qt::escapecontrols(note).c_str());
+  }
+
   // A text file in one replace-when-complete write; false (and why, on the error stream) when it fails.
   static bool writetext(const std::string& path, const std::string& text) {
-    std::string reason;
-    if (replacefile(path, text, &reason) == 0) return true;
+    std::string reason, note;
+    const bool written = replacefile(path, text, &reason, nullptr, &note) == 0;
+    tellnote(path, note);
+    if (written) return true;
     std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
                  reason.empty() ? "" : ": ", qt::escapecontrols(reason).c_str());
     return false;

@@ -471,12 +471,14 @@ int ReplaceFile::copyover() {
                           "of it may have reached the disk");
 }
 
-int replacefile(const std::string& path, std::string_view bytes, std::string* reason, FileCalls* calls) {
+int replacefile(const std::string& path, std::string_view bytes, std::string* reason, FileCalls* calls,
+                std::string* note) {
   ReplaceFile f(calls);
   int err = f.open(path);
   if (err == 0) err = f.write(bytes);
   if (err == 0) err = f.commit();
   if (err != 0 && reason) *reason = f.reason();
+  if (err == 0 && note) *note = f.note();
   return err;
 }
 

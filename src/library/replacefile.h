@@ -119,9 +119,10 @@ class ReplaceFile {
 };
 
 // Writes bytes to path as one replace-when-complete write; 0 or errno, with
-// the reason in words when reason is given.
+// the reason in words when reason is given, and after a success what could
+// not be kept of the old file (note()) when note is given.
 int replacefile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
-                FileCalls* calls = nullptr);
+                FileCalls* calls = nullptr, std::string* note = nullptr);
 
 // Whether path names a data file the program has opened since it started,
 // open now or closed since (by device and inode, whatever the spelling or link).

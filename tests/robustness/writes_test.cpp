@@ -451,8 +451,8 @@ TEST(WritesUnderFaults, theSweepRemovesOnlyTemporaryFilesWhoseWriterIsProvablyGo
 
 // A user id no account has, for files of "another user" (made by root with
 // chown, so no account is needed).
-uid_t unuseduid() {
-  uid_t uid = 54321;
+uid_t unuseduid(uid_t from = 54321) {
+  uid_t uid = from;
   while (::getpwuid(uid) != nullptr) ++uid;
   return uid;
 }
@@ -528,9 +528,7 @@ int asotheruser(uid_t uid, const std::function<int()>& body) {
 
 TEST(WritesInASharedFolder, aWritableFileOfAnotherUserIsWrittenOverAndKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "files of other users are made with chown, which needs root";
-  const uid_t owner = unuseduid();
-  uid_t writer = owner + 1;
-  while (::getpwuid(writer) != nullptr) ++writer;
+  const uid_t owner = unuseduid(), writer = unuseduid(owner + 1);
   const std::string base = tempfolder();
   ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
   const std::string shared = base + "/shared";
@@ -621,6 +619,30 @@ TEST(WritesUnderFaults, aReplacedFileKeepsItsOwnerGroupAttributesAclAndEveryName
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(a.st_uid, other);
   EXPECT_EQ(filesin(folder), (std::vector<std::string>{"plain.pdf", "same.pdf", "view.pdf"}));
+}
+
+TEST(WritesUnderFaults, aFileWhoseOwnerCannotBeKeptSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users are made with chown, which needs root";
+  const uid_t owner = unuseduid(), writer = unuseduid(owner + 1);
+  const std::string folder = tempfolder();
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);  // writable by all, not sticky
+  const std::string path = folder + "/out.csv";
+  std::ofstream(path) << kOld;
+  ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const std::string said = folder + "/note";
+  std::ofstream(said) << "";
+  ASSERT_EQ(::chmod(said.c_str(), 0666), 0);
+  EXPECT_EQ(asotheruser(writer,
+                        [&] {
+                          std::string note;
+                          const int err = replacefile(path, kNew, nullptr, nullptr, &note);
+                          std::ofstream(said) << note;
+                          return err;
+                        }),
+            0);
+  EXPECT_EQ(readall(said), "The file now belongs to you and your group: its owner and group could not be kept.");
+  EXPECT_TRUE(readall(path) == kNew);
 }
 
 // A small file system of its own (needs the power to mount).
