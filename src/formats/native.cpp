@@ -8,6 +8,7 @@
 
 #include "formats/byteorder.h"
 #include "formats/tracefile.h"
+#include "library/numtext.h"
 #include "library/proclib.h"
 
 namespace tarnell {
@@ -99,7 +100,11 @@ class NativeReader final : public FormatReader {
     return value > 0 && value < 32768;
   }
 
-  double recordtop() const override { return 32767; }
+  // Records of 16 bits: 0 to 32767.
+  double batchrecord(const TraceFormat&, int, double value, bool) const override {
+    return value < 0 ? 0 : static_cast<float>(std::min(value, 32767.0));
+  }
+  std::string recordtext(double record) const override { return singletext(static_cast<float>(record)); }
   int16_t gatherkeyword(int16_t, int16_t tablekeyword) const override { return tablekeyword; }
   bool tablesfields() const override { return false; }
   std::string name(const TraceFormat&) const override { return {}; }

@@ -72,8 +72,11 @@ class FormatReader {
   virtual int64_t fieldmax(const TraceFormat& f, int k) const = 0;
   // Whether the search takes value for word k; range: the message's range text.
   virtual bool searchable(const TraceFormat& f, int k, double value, std::string& range) const = 0;
-  // The largest record (gather key) the batch range holds.
-  virtual double recordtop() const = 0;
+  // The batch's record (a gather key of word keyword) for a value typed into
+  // its form as the starting record, or as the ending one (ending).
+  virtual double batchrecord(const TraceFormat& f, int keyword, double value, bool ending) const = 0;
+  // A batch record as the Batch Print form shows it.
+  virtual std::string recordtext(double record) const = 0;
   // The word of the gather key of data type datatype, where the data type
   // table gives tablekeyword.
   virtual int16_t gatherkeyword(int16_t datatype, int16_t tablekeyword) const = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -371,8 +372,17 @@ bool SegyReader::searchable(const TraceFormat& f, int k, double value, std::stri
   return value >= static_cast<double>(low) && value <= static_cast<double>(high);
 }
 
-// Keys are whole 4-byte fields.
-double SegyReader::recordtop() const { return 2147483647.0; }
+// Whole keys over the key field's range (a value between two keys is the
+// nearest, halves to even). The form's default ending, the native top
+// 32767, reaches to the largest key, so the default range prints the whole file.
+double SegyReader::batchrecord(const TraceFormat& f, int keyword, double value, bool ending) const {
+  const double low = static_cast<double>(fieldmin(f, keyword)), high = static_cast<double>(fieldmax(f, keyword));
+  if (ending && value == 32767) return high;
+  if (!(value > low)) return low;
+  return value < high ? std::nearbyint(value) : high;
+}
+
+std::string SegyReader::recordtext(double record) const { return inttext(static_cast<int64_t>(record)); }
 
 // Raw field data are gathered by field record.
 int16_t SegyReader::gatherkeyword(int16_t datatype, int16_t tablekeyword) const {

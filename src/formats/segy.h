@@ -47,7 +47,8 @@ class SegyReader : public FormatReader {
   int64_t fieldmin(const TraceFormat& f, int k) const override;
   int64_t fieldmax(const TraceFormat& f, int k) const override;
   bool searchable(const TraceFormat& f, int k, double value, std::string& range) const override;
-  double recordtop() const override;
+  double batchrecord(const TraceFormat& f, int keyword, double value, bool ending) const override;
+  std::string recordtext(double record) const override;
   int16_t gatherkeyword(int16_t datatype, int16_t tablekeyword) const override;
   bool tablesfields() const override;
   std::string name(const TraceFormat& f) const override;

@@ -14,22 +14,19 @@ namespace tarnell {
 
 namespace {
 
-// The record range of native files is 16 bits. SEG-Y and SU keys are whole
-// 4-byte fields: there an ending record of the native top, 32767, or above
-// reaches to the largest key, so the form's default range prints the whole file.
-float clamprecord(const Viewer& v, double value, bool ending) {
-  const double top = readerof(v.buf.format).recordtop();
-  if (value < 0) return 0;
-  if (value > top || (ending && value >= 32767)) return static_cast<float>(top);
-  return static_cast<float>(value);
+// The record range is the file's reader's: 16 bits in native files, whole
+// keys of the key field in SEG-Y and SU files.
+double clamprecord(const Viewer& v, double value, bool ending) {
+  return readerof(v.buf.format).batchrecord(v.buf.format, v.file.keyword1, value, ending);
 }
 
 }  // namespace
 
 BatchForm viewbatchload(const Viewer& v) {
   BatchForm form;
-  form.text1[0] = singletext(v.batch.batchfrom);
-  form.text1[1] = singletext(v.batch.batchto);
+  const FormatReader& reader = readerof(v.buf.format);
+  form.text1[0] = reader.recordtext(v.batch.batchfrom);
+  form.text1[1] = reader.recordtext(v.batch.batchto);
   return form;
 }
 

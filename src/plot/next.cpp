@@ -206,7 +206,7 @@ int16_t firsttracetime(Viewer& v) {
   while (at >= 0 && llseek(fd, at, 0) == at && readtraceheader(b, fd) > 0) {
     settraceformat(b);
     if (b.tracebytes < 2) break;
-    const int16_t key = headerword(v, v.file.keyword1);
+    const int64_t key = headerword(v, v.file.keyword1);
     if (!v.batch.batchflag || (key >= v.batch.batchfrom && key <= v.batch.batchto)) {
       time = b.trhead[word::kFirstTime];
       break;

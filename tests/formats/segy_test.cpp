@@ -544,11 +544,16 @@ TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
     const char* to;
     int history;
     size_t pages;  // gather pages (history pages follow)
+    const char* shown[2];  // the range as the form shows it again
   } const cases[] = {
-      {false, "0", "32767", 0, 2},       // the default range reaches the largest key
-      {false, "120346", "32767", 0, 1},  // a whole key as the start
-      {false, "0", "120345", 1, 1},      // one gather, then the textual header's pages
-      {true, "0", "32767", 0, 2},
+      {false, "0", "32767", 0, 2, {" 0", " 2147483647"}},  // the default range reaches the largest key
+      {false, "120346", "32767", 0, 1, {" 120346", " 2147483647"}},  // a whole key as the start
+      {false, "0", "120345", 1, 1, {" 0", " 120345"}},  // one gather, then the textual header's pages
+      {false, "120345", "120345", 0, 1, {" 120345", " 120345"}},  // an ending past 16 bits is that key
+      {false, "-5", "120345.4", 0, 1, {"-5", " 120345"}},  // whole keys over the field's range
+      {false, "120346", "3000000000", 0, 1, {" 120346", " 2147483647"}},
+      {true, "0", "32767", 0, 2, {" 0", " 2147483647"}},
+      {true, "120345.5", "120346", 0, 1, {" 120346", " 120346"}},  // the nearest key, halves to even
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.su ? " SU" : " SEG-Y"));
@@ -566,6 +571,9 @@ TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
     BatchForm form;
     form.text1[0] = c.from, form.text1[1] = c.to, form.check1 = c.history;
     viewbatchcommand(v, form, 1);
+    const BatchForm shown = viewbatchload(v);
+    EXPECT_EQ(shown.text1[0], c.shown[0]);
+    EXPECT_EQ(shown.text1[1], c.shown[1]);
     runbatch(v);
     if (c.history) {
       EXPECT_GT(f.p.memprinter.pages.size(), c.pages);
