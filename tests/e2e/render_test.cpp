@@ -444,7 +444,10 @@ TEST(Render, FourRendersAtOnceInOneFolderEachWriteTheirOwnWholePicture) {
     ASSERT_GT(pngsize(own + "/" + name + ".png").first, 0);
   }
 
-  std::string line = "cd " + quote(survey) + " && printf '%s\\n' *.dat | ASAN_OPTIONS=detect_leaks=0 xargs -P 4 -I{} " +
+  // As the README has it: SEG-Y names too, of which this folder holds none.
+  std::string line = "cd " + quote(survey) +
+                     " && find . -maxdepth 1 -type f \\( -name '*.sgy' -o -name '*.SGY' -o -name '*.dat' \\) -print0 |"
+                     " ASAN_OPTIONS=detect_leaks=0 xargs -0 -r -P 4 -I{} " +
                      quote(bin("tarnell-render")) + " --out {}.png {} >/dev/null 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0);
 
