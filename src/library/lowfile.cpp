@@ -106,6 +106,50 @@ bool identify(int fd, const char* path, OpenedFile* out) {
   return true;
 }
 
+}  // namespace
+
+int64_t preadall(int fd, void* buffer, int64_t count, int64_t offset) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t r = ::pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;  // an error, also after some bytes: never a short read
+    }
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+int guardedopen(const std::string& path) {
+  // Non-blocking, so that a pipe or a device cannot hold the open up; what it
+  // is decides after the open, on the file actually opened.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  else if (!S_ISREG(st.st_mode)) err = ENOENT;
+  if (err == 0) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
+  if (err != 0) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+namespace {
+
 struct Table {
   std::vector<std::unique_ptr<Handle>> slots;  // handle n lives in slots[n-1]
   std::vector<OpenedFile> opened;              // every file opened since the start, closed or not
@@ -128,40 +172,19 @@ Handle* find(int32_t handle) {
   return slots[handle - 1].get();
 }
 
-// pread until count bytes or the end of the file; bytes read, or -1 on an error.
+// preadall, with a failure kept for lasterror().
 int64_t readat(int fd, unsigned char* out, int64_t count, int64_t offset) {
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t r = ::pread(fd, out + done, static_cast<size_t>(count - done), offset + done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);  // an error, also after some bytes: never a short read
-    }
-    if (r == 0) break;
-    done += r;
-  }
-  return done;
+  const int64_t r = preadall(fd, out, count, offset);
+  return r < 0 ? fail(errno) : r;
 }
 
 // lopen, counting the file among those opened when record is set.
 int32_t openhandle(const std::string& path, bool record) {
-  // Non-blocking, so that a pipe or a device cannot hold the open up; what it
-  // is decides after the open, on the file actually opened.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = guardedopen(path);
   if (fd < 0) return fail(errno);
   struct stat st;
-  int err = 0;
-  if (::fstat(fd, &st) != 0) err = errno;
-  else if (S_ISDIR(st.st_mode)) err = EISDIR;
-  else if (!S_ISREG(st.st_mode)) err = ENOENT;
-  if (err == 0) {
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  }
-  if (err != 0) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
     return fail(err);
   }

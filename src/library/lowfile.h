@@ -40,6 +40,12 @@ inline constexpr int32_t kOpenReadShared = 64;
 // pipe, a device, a socket) as a missing file (ENOENT), since reading it could
 // block or never end. The open itself never waits for a pipe's writer.
 int32_t lopen(const std::string& path, int32_t flags);
+// The same guarded open as a plain POSIX descriptor (for a reader of its own,
+// as a worker thread's pread): the descriptor, or -1 with errno set.
+int guardedopen(const std::string& path);
+// pread on such a descriptor until count bytes or the end of the file: the
+// bytes read, or -1 (errno set) on an error, also after some bytes.
+int64_t preadall(int fd, void* buffer, int64_t count, int64_t offset);
 // Closes the handle; 0 on success, -1 when the handle is not open.
 int32_t lclose(int32_t handle);
 // Moves the position: origin 0 = from the start, 1 = from the current position,
