@@ -17,9 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <fftw3.h>
 #include <segyio/segy.h>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -32,16 +32,16 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_platform.h"
 #include "data/opencmd.h"
 #include "data/search.h"
-#include "forms/traceheaders.h"
 #include "formats/samplecodes.h"
 #include "formats/tracefile.h"
+#include "forms/traceheaders.h"
 #include "library/lowfile.h"
 #include "library/numtext.h"
 #include "output/bmp.h"
@@ -60,9 +60,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -105,25 +103,22 @@ std::pair<double, double> timeAlternating(int runs, const std::function<void()>&
 inline void keep(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 void figure(const char* name, double value, const char* unit, const std::string& note = "") {
-  if (value >= 100)
-    std::printf("%s %.0f %s", name, value, unit);
-  else
-    std::printf("%s %.2f %s", name, value, unit);
+  if (value >= 100) std::printf("%s %.0f %s", name, value, unit);
+  else std::printf("%s %.2f %s", name, value, unit);
   if (!note.empty()) std::printf("  # %s", note.c_str());
   std::printf("\n");
   std::fflush(stdout);
 }
 
 void ratio(const char* name, double a, double b) {
-  if (a > 0 && b > 0)
-    std::printf("%s %.2f x\n", name, a / b);
-  else
-    std::printf("%s - x  # skipped: a figure is missing\n", name);
+  if (a > 0 && b > 0) std::printf("%s %.2f x\n", name, a / b);
+  else std::printf("%s - x  # skipped: a figure is missing\n", name);
   std::fflush(stdout);
 }
 
 void skipped(const char* name, const char* unit, std::string why) {
-  std::replace_if(why.begin(), why.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      why.begin(), why.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   std::printf("%s - %s  # skipped: %s\n", name, unit, why.c_str());
   std::fflush(stdout);
 }
@@ -196,17 +191,17 @@ void replot(Viewer& v) {
 
 struct Files {
   std::string dir;
-  std::string gather;     // the standard gather
-  std::string open10m;    // about 10 MB
-  std::string open10g;    // 10 GB sparse, its first 100 traces real; empty when no room
-  std::string open10gwhy; // why there is none
-  std::string search;     // 200,000 float traces of 500 samples
-  int searchword = 0;     // header word and value that only the last trace holds
+  std::string gather;      // the standard gather
+  std::string open10m;     // about 10 MB
+  std::string open10g;     // 10 GB sparse, its first 100 traces real; empty when no room
+  std::string open10gwhy;  // why there is none
+  std::string search;      // 200,000 float traces of 500 samples
+  int searchword = 0;      // header word and value that only the last trace holds
   int searchvalue = 0;
   // The same data as SEG-Y (rev 1, IBM float, big-endian).
   std::string gathersegy, open10msegy, open10gsegy, searchsegy;
-  std::string wide;  // one gather of 2000 float traces of 500 samples
-  std::string longsegy;  // the standard gather's SEG-Y traces lengthened to 60000 samples
+  std::string wide;         // one gather of 2000 float traces of 500 samples
+  std::string longsegy;     // the standard gather's SEG-Y traces lengthened to 60000 samples
   int searchsegyvalue = 0;  // the last trace's shot point (bytes 197-200, header word 100's field)
 };
 
@@ -425,20 +420,44 @@ void benchNext(BenchPlatform& pf, const Files& f) {
 
   // The same gather in variable density, timed in turns with the wiggles.
   auto [density, wiggle] = timeAlternating(
-      21, [&] { v.view.density = true; replot(v); }, [&] { v.view.density = false; replot(v); });
+      21,
+      [&] {
+        v.view.density = true;
+        replot(v);
+      },
+      [&] {
+        v.view.density = false;
+        replot(v);
+      });
   figure("next_density", density, "ms");
   ratio("next_density/next", density, wiggle);
 
   // Display processing: a 250 ms AGC, then the wiggles over variable
   // density, each timed in turns with the plain wiggle Next.
   auto [agc, agcplain] = timeAlternating(
-      21, [&] { v.view.proc.agcms = 250; replot(v); }, [&] { v.view.proc.agcms = 0; replot(v); });
+      21,
+      [&] {
+        v.view.proc.agcms = 250;
+        replot(v);
+      },
+      [&] {
+        v.view.proc.agcms = 0;
+        replot(v);
+      });
   figure("next_agc", agc, "ms", "plain Next " + std::to_string(agcplain).substr(0, 5) + " ms in the same turns");
   ratio("next_agc/next", agc, agcplain);
   auto [overlay, overlayplain] = timeAlternating(
-      21, [&] { v.view.density = v.view.overlay = true; replot(v); },
-      [&] { v.view.density = v.view.overlay = false; replot(v); });
-  figure("next_overlay", overlay, "ms", "plain Next " + std::to_string(overlayplain).substr(0, 5) + " ms in the same turns");
+      21,
+      [&] {
+        v.view.density = v.view.overlay = true;
+        replot(v);
+      },
+      [&] {
+        v.view.density = v.view.overlay = false;
+        replot(v);
+      });
+  figure("next_overlay", overlay, "ms",
+         "plain Next " + std::to_string(overlayplain).substr(0, 5) + " ms in the same turns");
   ratio("next_overlay/next", overlay, overlayplain);
 
   benchSpectrum(v);
@@ -447,10 +466,8 @@ void benchNext(BenchPlatform& pf, const Files& f) {
   std::string bmp = f.dir + "/standard.bmp";
   std::string why;
   bool ok = tarnell::writebmp(v.picture1, bmp, &why);
-  if (!ok)
-    skipped("bmp", "ms", "writebmp failed: " + why);
-  else
-    figure("bmp", timeMedian(7, [&] { tarnell::writebmp(v.picture1, bmp, nullptr); }), "ms");
+  if (!ok) skipped("bmp", "ms", "writebmp failed: " + why);
+  else figure("bmp", timeMedian(7, [&] { tarnell::writebmp(v.picture1, bmp, nullptr); }), "ms");
 
   // The same picture encoded as PNG (as tarnell-render --out and Export
   // Picture write it) and as BMP, both in memory, in turns.
@@ -529,9 +546,11 @@ void benchNextSegy(BenchPlatform& pf, const Files& f) {
     tarnell::lclose(n.file.datafile);
     return;
   }
-  auto [segy, native] = timeAlternating(21, [&] { replot(s); }, [&] { replot(n); });
+  auto [segy, native] = timeAlternating(
+      21, [&] { replot(s); }, [&] { replot(n); });
   std::string note = "native " + std::to_string(native).substr(0, 5) + " ms in the same turns";
-  if (s.plot.tracesplotted != 240) note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces, expected 240";
+  if (s.plot.tracesplotted != 240)
+    note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces, expected 240";
   figure("next_segy", segy, "ms", note);
   ratio("next_segy/next", segy, native);
   tarnell::lclose(s.file.datafile);
@@ -557,7 +576,8 @@ void benchNextSegyLong(BenchPlatform& pf, const Files& f) {
   }
   s.settings.starttime = 0;
   s.settings.endtime = 6000;
-  auto [segy, native] = timeAlternating(21, [&] { replot(s); }, [&] { replot(n); });
+  auto [segy, native] = timeAlternating(
+      21, [&] { replot(s); }, [&] { replot(n); });
   std::string note = "native " + std::to_string(native).substr(0, 5) + " ms in the same turns";
   if (s.plot.tracesplotted != 240 || s.plot.nrows != n.plot.nrows)
     note += "; plotted " + std::to_string(s.plot.tracesplotted) + " traces of " + std::to_string(s.plot.nrows) +
@@ -658,16 +678,11 @@ void benchOpen(BenchPlatform& pf, const Files& f) {
                   const std::string& nolarge) {
     std::vector<std::string> notes;
     const std::vector<double> t = openCores(pf, {smallpath, largepath}, notes);
-    if (t[0] < 0)
-      skipped(small, "ms", notes[0]);
-    else
-      figure(small, t[0], "ms", notes[0]);
-    if (largepath.empty())
-      skipped(large, "ms", nolarge);
-    else if (t[1] < 0)
-      skipped(large, "ms", notes[1]);
-    else
-      figure(large, t[1], "ms", notes[1]);
+    if (t[0] < 0) skipped(small, "ms", notes[0]);
+    else figure(small, t[0], "ms", notes[0]);
+    if (largepath.empty()) skipped(large, "ms", nolarge);
+    else if (t[1] < 0) skipped(large, "ms", notes[1]);
+    else figure(large, t[1], "ms", notes[1]);
     ratio((std::string(large) + "/" + small).c_str(), t[1], t[0]);
   };
   pair("open_10m", "open_10g", f.open10m, f.open10g, f.open10gwhy);
@@ -878,8 +893,9 @@ void benchLastGather(BenchPlatform& pf, const Files& f) {
       [&] { searchFromStart(v, f.searchword, f.searchvalue, status); });
   const size_t traces = v.nav.trace.size();
   tarnell::lclose(v.file.datafile);
-  figure("last_gather", lastgather, "ms", std::to_string(traces) + " headers walked; search " +
-                                              std::to_string(static_cast<int>(search)) + " ms beside it");
+  figure(
+      "last_gather", lastgather, "ms",
+      std::to_string(traces) + " headers walked; search " + std::to_string(static_cast<int>(search)) + " ms beside it");
   ratio("last_gather/search", lastgather, search);
 }
 
@@ -918,10 +934,8 @@ void benchRss(const std::string& self, const Files& f) {
   double big = rssOf(self, f.open10g), small = rssOf(self, f.open10m);
   char note[64];
   std::snprintf(note, sizeof note, "the 10 MB file: %.1f MB", small);
-  if (big < 0)
-    skipped("rss_next_10g", "MB", "the child process failed");
-  else
-    figure("rss_next_10g", big, "MB", note);
+  if (big < 0) skipped("rss_next_10g", "MB", "the child process failed");
+  else figure("rss_next_10g", big, "MB", note);
 }
 
 std::string selfPath(const char* argv0) {
@@ -949,7 +963,8 @@ int main(int argc, char** argv) {
     } else if (a == "--only" && i + 1 < argc) {
       only.insert(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|headers|decode|open|search|walk|rss ...]\n");
+      std::fprintf(stderr,
+                   "usage: tarnell-bench [--tmp DIR] [--keep] [--only next|headers|decode|open|search|walk|rss ...]\n");
       return 2;
     }
   }

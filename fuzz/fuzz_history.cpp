@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     opthist(v);
     for (int page = 0; page < 500 && v.hist.histopen; ++page) opthist(v);
-  } catch (const ProgramEnded&) {
-  }
+  } catch (const ProgramEnded&) {}
   closehistory(v);
   if (!v.files.open.empty()) harness::finding("a history file was left open");
   return 0;

@@ -22,11 +22,10 @@ namespace {
 bool samerecord(const Viewer& a, const Viewer& b) {
   auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   const DisplaySettings &s = a.settings, &t = b.settings;
-  return same(s.tracespacing, t.tracespacing) && s.outdevice == t.outdevice &&
-         same(s.normdivisor, t.normdivisor) && same(s.timingdivisor, t.timingdivisor) &&
-         same(s.endtime, t.endtime) && a.file.lastdir == b.file.lastdir && s.graphicssave == t.graphicssave &&
-         s.normalize == t.normalize && s.areafill == t.areafill && same(s.ips, t.ips) &&
-         same(s.starttime, t.starttime) && s.clipon == t.clipon && same(s.clippct, t.clippct) &&
+  return same(s.tracespacing, t.tracespacing) && s.outdevice == t.outdevice && same(s.normdivisor, t.normdivisor) &&
+         same(s.timingdivisor, t.timingdivisor) && same(s.endtime, t.endtime) && a.file.lastdir == b.file.lastdir &&
+         s.graphicssave == t.graphicssave && s.normalize == t.normalize && s.areafill == t.areafill &&
+         same(s.ips, t.ips) && same(s.starttime, t.starttime) && s.clipon == t.clipon && same(s.clippct, t.clippct) &&
          s.forecolor == t.forecolor && s.backcolor == t.backcolor && s.fontcolor == t.fontcolor &&
          same(a.geometry.top, b.geometry.top) && same(a.geometry.left, b.geometry.left) &&
          same(a.geometry.width, b.geometry.width) && same(a.geometry.height, b.geometry.height);
@@ -53,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Viewer second(pf);
   readsettings(second);
   std::string again = settingstext(second);
-  if (again != written) harness::finding("the written file reads back as a different file:\n" + written + "\n---\n" + again);
+  if (again != written)
+    harness::finding("the written file reads back as a different file:\n" + written + "\n---\n" + again);
 
   if (!writesettings(second)) harness::finding("the settings file could not be written twice");
   Viewer third(pf);

@@ -42,15 +42,15 @@ struct Viewer {
   FileInfoTexts fileinfo;
   HistoryState hist;
   PlotState plot;
-  TraceHeadersState headers;     // the Trace Headers window
+  TraceHeadersState headers;  // the Trace Headers window
   UiState ui;
   BatchState batch;
   PrinterStateRecord printerstate{};
   RtFileTable files;
-  ViewSettings view;             // "TarnellView.ini"
-  GatherIndex nav;               // the traces walked by the gather commands
+  ViewSettings view;  // "TarnellView.ini"
+  GatherIndex nav;    // the traces walked by the gather commands
   Picture picture1;
-  std::string helpfile;          // the help manual's path
+  std::string helpfile;  // the help manual's path
 
   // The hourglass pointer on or off, as the windows and the core both know it.
   void setbusy(bool on) {
@@ -59,9 +59,7 @@ struct Viewer {
   }
 
   // Shows msgtext (or the given box) through the platform.
-  Answer show(Buttons b, Icon i, const std::string& title) {
-    return platform.messageBox({msgtext, b, i, title});
-  }
+  Answer show(Buttons b, Icon i, const std::string& title) { return platform.messageBox({msgtext, b, i, title}); }
 };
 
 }  // namespace tarnell

@@ -54,8 +54,8 @@ class MinimalPlatform : public Platform {
   // What the open dialog answers: this path, with its folder made current.
   std::string openpath;
   DeviceMetrics screen{96, 96, 1920, 1080};
-  long boxes = 0;          // boxes shown
-  std::string lastbox;     // the text of the last one
+  long boxes = 0;       // boxes shown
+  std::string lastbox;  // the text of the last one
   long yields = 0;
 
   // The default answer rule, for callers that wrap it.
@@ -68,9 +68,7 @@ class MinimalPlatform : public Platform {
   FileDialogResult openFileDialog(const FileDialogSpec& request) override;
   FileDialogResult saveFileDialog(const FileDialogSpec&) override { return FileDialogResult{true}; }
   ColorDialogResult colorDialog(const std::string&, int32_t) override { return ColorDialogResult{true}; }
-  FontDialogResult fontDialog(const std::string&, const FontSpec&, int32_t) override {
-    return FontDialogResult{true};
-  }
+  FontDialogResult fontDialog(const std::string&, const FontSpec&, int32_t) override { return FontDialogResult{true}; }
   DeviceMetrics screenMetrics() override { return screen; }
   Printer& printer() override { return printer_; }
   std::vector<std::string> installedPrinters() override { return {"Print to PDF"}; }

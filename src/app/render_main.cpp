@@ -215,7 +215,8 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     } else if (a == "--tpow") {
       if (!value(val) || !parsereal(val, 0, 4, o.proc.tpower)) return "--tpow needs a power more than 0, at most 4";
     } else if (a == "--pclip") {
-      if (!value(val) || !parsereal(val, 0, 100, o.proc.pclip)) return "--pclip needs a percentile more than 0, at most 100";
+      if (!value(val) || !parsereal(val, 0, 100, o.proc.pclip))
+        return "--pclip needs a percentile more than 0, at most 100";
     } else if (a == "--balance") {
       o.proc.balance = true;
     } else if (a == "--reverse") {
@@ -325,8 +326,7 @@ class Renderer {
     tellnote(path, note);
     if (!saved) {
       std::fprintf(stderr, "tarnell-render: cannot write %s%s%s\n", qt::escapecontrols(path).c_str(),
-                   reason.empty() ? "" : ": ",
-                   qt::escapecontrols(reason).c_str());
+                   reason.empty() ? "" : ": ", qt::escapecontrols(reason).c_str());
       return false;
     }
     return true;
@@ -362,7 +362,8 @@ class Renderer {
   // extended attributes), on the error stream.
   static void tellnote(const std::string& path, const std::string& note) {
     if (!note.empty())
-      std::fprintf(stderr, "tarnell-render: %s: %s\n", qt::escapecontrols(path).c_str(), qt::escapecontrols(note).c_str());
+      std::fprintf(stderr, "tarnell-render: %s: %s\n", qt::escapecontrols(path).c_str(),
+                   qt::escapecontrols(note).c_str());
   }
 
   // A text file in one replace-when-complete write; false (and why, on the error stream) when it fails.

@@ -2,9 +2,9 @@
 // tarnell-synth: writes synthetic data files for the demo, the tests and the benchmarks.
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "synth/synth.h"
@@ -94,8 +94,10 @@ int main(int argc, char** argv) {
       continue;
     }
     static const std::pair<const char*, bool Options::*> kFlags[] = {
-        {"--history", &Options::history},         {"--little-endian", &Options::littleendian},
-        {"--ascii", &Options::ascii},             {"--fixed-length", &Options::fixedlength},
+        {"--history", &Options::history},
+        {"--little-endian", &Options::littleendian},
+        {"--ascii", &Options::ascii},
+        {"--fixed-length", &Options::fixedlength},
         {"--extended-interval", &Options::extendedinterval}};
     const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const auto& f) { return a == f.first; });
     if (flag != std::end(kFlags)) {
@@ -106,9 +108,10 @@ int main(int argc, char** argv) {
       (a == "--ebcdic" ? o.ascii : o.tracecounts) = false;
       continue;
     }
-    static const char* const kValued[] = {"--type", "--gathers", "--traces", "--samples", "--interval",
-                                          "--seed", "--size", "-o", "--output", "--format", "--segy-format",
-                                          "--sorting", "--revision", "--extended-headers", "--key-offset"};
+    static const char* const kValued[] = {
+        "--type",        "--gathers", "--traces",   "--samples",          "--interval",
+        "--seed",        "--size",    "-o",         "--output",           "--format",
+        "--segy-format", "--sorting", "--revision", "--extended-headers", "--key-offset"};
     if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
       return usage(("unknown option " + a).c_str());
     if (i + 1 >= argc) return usage(("missing value after " + a).c_str());

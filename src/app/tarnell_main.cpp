@@ -16,10 +16,10 @@
 #include <string>
 #include <utility>
 
-#include "library/lowfile.h"
 #include "forms/cpyright.h"
 #include "forms/helpwindow.h"
 #include "forms/tarnell.h"
+#include "library/lowfile.h"
 #include "platform/qt/instance.h"
 #include "platform/qt/qtplatform.h"
 #include "viewer.h"

@@ -37,11 +37,10 @@ struct ErrnoMap {
   int16_t num;
 };
 constexpr ErrnoMap kErrnoMap[] = {
-    {ENOENT, 53},       {ENOTDIR, 76},      {EACCES, 70},  {EPERM, 70},   {ENOSPC, 61},
-    {EDQUOT, 61},       {EMFILE, 67},       {ENFILE, 67},  {EIO, 57},     {EFBIG, 57},
-    {EISDIR, 75},       {EROFS, 75},        {EEXIST, 75},  {ENOTEMPTY, 75}, {EBUSY, 75},
-    {ETXTBSY, 75},      {ELOOP, 75},        {ENAMETOOLONG, 52}, {EINVAL, 52}, {EILSEQ, 52},
-    {EBADF, 52},        {ENOMEDIUM, 71},    {ENXIO, 68},   {ENODEV, 68},  {EXDEV, 74},
+    {ENOENT, 53},    {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},        {ENOSPC, 61}, {EDQUOT, 61}, {EMFILE, 67},
+    {ENFILE, 67},    {EIO, 57},     {EFBIG, 57},  {EISDIR, 75},       {EROFS, 75},  {EEXIST, 75}, {ENOTEMPTY, 75},
+    {EBUSY, 75},     {ETXTBSY, 75}, {ELOOP, 75},  {ENAMETOOLONG, 52}, {EINVAL, 52}, {EILSEQ, 52}, {EBADF, 52},
+    {ENOMEDIUM, 71}, {ENXIO, 68},   {ENODEV, 68}, {EXDEV, 74},
 };
 // An errno the map does not name: a path or file access error, which shows a
 // message with the system's description (never a silent failure).
@@ -92,7 +91,9 @@ const ErrorRow kErrorRows[] = {
      "This file has nonstandard end-of-file marker, "
      "or an attempt was made to read beyond "
      "the end-of-file marker.",
-     false, Buttons::OK, Icon::Exclamation},
+     false,
+     Buttons::OK,
+     Icon::Exclamation},
 };
 
 const ErrorRow* errorrow(int16_t num) {
@@ -106,14 +107,11 @@ int16_t recoverycode(Answer a) {
   switch (a) {
     case Answer::OK:
     case Answer::Retry:
-    case Answer::Yes:
-      return 0;
-    case Answer::Ignore:
-      return 1;
+    case Answer::Yes: return 0;
+    case Answer::Ignore: return 1;
     case Answer::Cancel:
     case Answer::Abort:
-    case Answer::No:
-      return 2;
+    case Answer::No: return 2;
   }
   return 2;
 }

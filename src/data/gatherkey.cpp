@@ -126,8 +126,8 @@ GatherKey KeyDecision::decide(bool wholefile) const {
     if (n == 0) continue;
     // A CDP field that holds the crossline on every trace is the crossline.
     if (r.role == Role::cdp && cdpiscrossline_ && runlength(runs_[4], wholefile) == n) continue;
-    const bool better = !best || n < bestlength ||
-                        (n == bestlength && named(sorting_, r.role) && !named(sorting_, best->role));
+    const bool better =
+        !best || n < bestlength || (n == bestlength && named(sorting_, r.role) && !named(sorting_, best->role));
     if (better) best = &r, bestlength = n;
   }
   // A file that is all one gather of the key its sorting code names (a

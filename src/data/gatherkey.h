@@ -34,10 +34,10 @@ inline constexpr int kKeyTraces = 10000;
 
 // What the decision found.
 struct GatherKey {
-  bool section = true;                  // no key: a stacked section
-  Role role = Role::fieldrecord;        // the key, when not a section
-  KeyField field;                       // where the file keeps it
-  std::string reason;                   // File Information's line: " Gathers by inline (bytes 189-192); ..."
+  bool section = true;            // no key: a stacked section
+  Role role = Role::fieldrecord;  // the key, when not a section
+  KeyField field;                 // where the file keeps it
+  std::string reason;             // File Information's line: " Gathers by inline (bytes 189-192); ..."
 };
 
 class KeyDecision {
@@ -58,9 +58,9 @@ class KeyDecision {
   struct Runs {
     KeyField field;
     Role role;
-    int64_t last = 0;       // the value of the run in hand
-    int64_t current = 0;    // traces of the run in hand
-    int64_t singles = 0;    // whole runs of one trace
+    int64_t last = 0;              // the value of the run in hand
+    int64_t current = 0;           // traces of the run in hand
+    int64_t singles = 0;           // whole runs of one trace
     std::vector<int32_t> lengths;  // lengths of the whole runs of more than one trace
   };
   // The typical whole-run length of a key (0: it does not qualify).

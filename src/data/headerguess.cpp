@@ -26,9 +26,9 @@ constexpr RoleSpec kGuessRoles[] = {
     {"gx", {81, 4}, Pattern::receiverxy},    {"gy", {85, 4}, Pattern::receiverxy},
 };
 
-constexpr double kBig = 10000;     // coordinates are at least this large somewhere
-constexpr double kSmall = 100000;  // keys and counts stay below this
-constexpr int64_t kBigStep = 65536; // coordinates step by less between stations
+constexpr double kBig = 10000;       // coordinates are at least this large somewhere
+constexpr double kSmall = 100000;    // keys and counts stay below this
+constexpr int64_t kBigStep = 65536;  // coordinates step by less between stations
 
 // The likelier the smaller the step: 1 for a step of one, 1/3 for 256.
 double stepfactor(int64_t step) {
@@ -54,7 +54,7 @@ std::pair<int64_t, double> mode(std::vector<int64_t>& v) {
 struct Candidate {
   KeyField field;
   std::vector<int64_t> x;
-  int64_t largest = 0;    // the largest magnitude
+  int64_t largest = 0;  // the largest magnitude
   // Its changing bytes run together up to its lowest-order one, as an
   // integer's do; else it is a field seen a byte shifted, or parts of two.
   bool whole = true;
@@ -77,12 +77,12 @@ double keyscore(const std::vector<int64_t>& x) {
 
 // What a candidate does in the gathers (runs [starts[j], starts[j+1])).
 struct InGathers {
-  double keyness = 0;    // constant within the runs, changing at each boundary
-  int64_t between = 0;   // the commonest step between runs
-  double betweenreg = 0; // how regular that step is
-  int64_t within = 0;    // the commonest step within runs
-  double withinreg = 0;  // how regular that step is
-  double samestart = 0;  // part of the runs after the first that start at its start value
+  double keyness = 0;     // constant within the runs, changing at each boundary
+  int64_t between = 0;    // the commonest step between runs
+  double betweenreg = 0;  // how regular that step is
+  int64_t within = 0;     // the commonest step within runs
+  double withinreg = 0;   // how regular that step is
+  double samestart = 0;   // part of the runs after the first that start at its start value
 };
 
 InGathers ingathers(const std::vector<int64_t>& x, const std::vector<size_t>& starts) {

@@ -37,9 +37,9 @@ struct GuessCandidate {
 };
 
 struct RoleGuess {
-  std::string role;                       // "fldr", "channel", "cdp", "offset", "inline", "crossline", "sx", "sy", "gx", "gy"
-  KeyField standard;                      // where the standard keeps it
-  std::vector<GuessCandidate> candidates; // best first, at most 3; empty when nothing fits
+  std::string role;   // "fldr", "channel", "cdp", "offset", "inline", "crossline", "sx", "sy", "gx", "gy"
+  KeyField standard;  // where the standard keeps it
+  std::vector<GuessCandidate> candidates;  // best first, at most 3; empty when nothing fits
 };
 
 // Ranks the positions of the headers (240 bytes each, `count` of them, in

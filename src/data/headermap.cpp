@@ -14,8 +14,9 @@ struct RoleInfo {
 };
 
 constexpr RoleInfo kRoleInfo[kRoles] = {
-    {"fldr", "field record", {9, 4}},  {"channel", "channel", {13, 4}},   {"ep", "energy source point", {17, 4}},
-    {"cdp", "CDP", {21, 4}},           {"offset", "offset", {37, 4}},     {"inline", "inline", {189, 4}},
+    {"fldr", "field record", {9, 4}},       {"channel", "channel", {13, 4}},
+    {"ep", "energy source point", {17, 4}}, {"cdp", "CDP", {21, 4}},
+    {"offset", "offset", {37, 4}},          {"inline", "inline", {189, 4}},
     {"crossline", "crossline", {193, 4}},
 };
 
@@ -90,8 +91,7 @@ std::string parsemap(std::string_view text, HeaderMap& map) {
     const std::optional<Role> role = roleofname(item.substr(0, eq));
     if (!role) return "\"" + std::string(trim(item.substr(0, eq))) + "\" is not a header role.";
     const std::optional<KeyField> field = parsekeyfield(item.substr(eq + 1));
-    if (!field)
-      return "\"" + std::string(trim(item.substr(eq + 1))) + "\" is not BYTE:SIZE (byte 1-240, size 2 or 4).";
+    if (!field) return "\"" + std::string(trim(item.substr(eq + 1))) + "\" is not BYTE:SIZE (byte 1-240, size 2 or 4).";
     m[*role] = *field;
   }
   map = m;

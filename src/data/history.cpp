@@ -2,8 +2,8 @@
 #include "data/history.h"
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "data/fileapi.h"
@@ -59,10 +59,9 @@ bool openhistory(Viewer& v) {
     h.histfilenum = static_cast<int16_t>(fileopener(v, historypath(v.file.histname, v.file.datafilename), 2));
     if (h.histfilenum != 0) return true;
     if (v.batch.batchflag) return false;
-    std::optional<std::string> answer =
-        v.platform.inputBox("Unable to find " + v.file.histname + crlf +
-                                "Please enter the path and name of the history file to display.",
-                            "Can't Find File Path/name", v.file.histname);
+    std::optional<std::string> answer = v.platform.inputBox(
+        "Unable to find " + v.file.histname + crlf + "Please enter the path and name of the history file to display.",
+        "Can't Find File Path/name", v.file.histname);
     if (!answer || answer->empty()) return false;
     v.file.histname = *answer;
   }

@@ -17,9 +17,9 @@ namespace tarnell {
 namespace {
 
 constexpr int kHeader = 240;
-constexpr int64_t kChunk = 1 << 20;        // bytes a read of short records
-constexpr int64_t kShortRecord = 16 << 10; // records up to this size are read in chunks
-constexpr int64_t kProgressStep = 4096;    // traces between progress reports and stop checks
+constexpr int64_t kChunk = 1 << 20;         // bytes a read of short records
+constexpr int64_t kShortRecord = 16 << 10;  // records up to this size are read in chunks
+constexpr int64_t kProgressStep = 4096;     // traces between progress reports and stop checks
 
 // The descriptor closes however the worker ends.
 struct Descriptor {
@@ -144,7 +144,8 @@ void KeyIndexBuilder::run() {
   KeyIndex index;
   const bool sorted = sort_.valid();
   if (layout_.fixedlength)
-    index.entries.reserve(static_cast<size_t>((end - layout_.first) / (kHeader + layout_.binsamples * int64_t{layout_.samplebytes}) + 1));
+    index.entries.reserve(
+        static_cast<size_t>((end - layout_.first) / (kHeader + layout_.binsamples * int64_t{layout_.samplebytes}) + 1));
   std::vector<unsigned char> chunk;
   int64_t chunkstart = 0, chunklen = 0;
   unsigned char one[kHeader];
@@ -166,8 +167,8 @@ void KeyIndexBuilder::run() {
     const unsigned char* raw = nullptr;
     if (pos >= chunkstart && pos + kHeader <= chunkstart + chunklen) {
       raw = chunk.data() + (pos - chunkstart);
-    } else if (!chunk.empty() || (layout_.fixedlength && kHeader + layout_.binsamples * int64_t{layout_.samplebytes} <=
-                                                             kShortRecord)) {
+    } else if (!chunk.empty() ||
+               (layout_.fixedlength && kHeader + layout_.binsamples * int64_t{layout_.samplebytes} <= kShortRecord)) {
       // Records of one short length: the file is read in large blocks.
       chunk.resize(kChunk);
       chunklen = preadall(d.fd, chunk.data(), std::min(kChunk, end - pos), pos);

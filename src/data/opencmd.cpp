@@ -57,9 +57,7 @@ bool isfile(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::status(path, ec));
 }
 
-std::string folderof(const std::string& path) {
-  return std::filesystem::path(path).parent_path().string();
-}
+std::string folderof(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The data type's text and key words (0 = the key words stay as they were).
 // Key words of a special-ordering file come from its words 3 and 4; one
@@ -212,8 +210,8 @@ void fileopen(Viewer& v) {
   const int16_t tracecountword = h[word::kTraceCount];
   v.settings.endtime = static_cast<float>(f.nsamp * (f.srate / 1000.0));
   if (f.nsamp < 1 || f.srate < 1 || tracecountword < 1) {
-    v.msgtext = std::string("This data appears to be corrupt.") + crlf + "Number of samples,traces or sample-" +
-                crlf + "rate are not valid.  Can not continue.";
+    v.msgtext = std::string("This data appears to be corrupt.") + crlf + "Number of samples,traces or sample-" + crlf +
+                "rate are not valid.  Can not continue.";
     v.show(Buttons::OK, Icon::Information, "Tarnell - Bad Data");
     refuse(v);
     return;
@@ -223,10 +221,10 @@ void fileopen(Viewer& v) {
   const double dpi = v.settings.dpi;
   v.settings.ips = static_cast<float>(1000000.0 / (f.srate * dpi));
   int32_t rows = 0;
-  if (r32(h[word::kInterval] / 1000000.0 * dpi * v.settings.ips * h[word::kSamples], rows))
-    v.plot.rowspertrace = rows;
+  if (r32(h[word::kInterval] / 1000000.0 * dpi * v.settings.ips * h[word::kSamples], rows)) v.plot.rowspertrace = rows;
   if (v.plot.rowspertrace != 0)
-    v.plot.usperrow = static_cast<float>(h[word::kInterval] * (static_cast<double>(h[word::kSamples]) / v.plot.rowspertrace));
+    v.plot.usperrow =
+        static_cast<float>(h[word::kInterval] * (static_cast<double>(h[word::kSamples]) / v.plot.rowspertrace));
 
   // 13. Second validity test.
   const int16_t encoding = h[word::kEncoding];
@@ -242,10 +240,11 @@ void fileopen(Viewer& v) {
   v.fileinfo.created = true;
   v.fileinfo.plotted = false;
   v.fileinfo.label3 = f.datafilename;
-  v.fileinfo.label2 = b.format.recordsamples > 0 ? inttext(b.format.recordsamples) + " Samples " + inttext(f.srate) +
-                                                       " microsec/sample" + crlf
-                                                 : datalabel(f.nsamp, f.srate);
-  if (readerof(b.format).intervalassumed(b.format)) v.fileinfo.label2.insert(v.fileinfo.label2.size() - crlf.size(), " (assumed)");
+  v.fileinfo.label2 = b.format.recordsamples > 0
+                          ? inttext(b.format.recordsamples) + " Samples " + inttext(f.srate) + " microsec/sample" + crlf
+                          : datalabel(f.nsamp, f.srate);
+  if (readerof(b.format).intervalassumed(b.format))
+    v.fileinfo.label2.insert(v.fileinfo.label2.size() - crlf.size(), " (assumed)");
   selectdatatype(v);
   f.keyword1 = readerof(b.format).gatherkeyword(f.datatype, f.keyword1);
   readhistname(v);

@@ -28,13 +28,13 @@ struct RtFile {
 
   FileCalls* calls = nullptr;
   int fd = -1;
-  int mode = 0;             // 1 write, 2 read, 3 append, 4 random
-  std::string path;         // the name as given
+  int mode = 0;                            // 1 write, 2 read, 3 append, 4 random
+  std::string path;                        // the name as given
   std::unique_ptr<ReplaceFile> replacing;  // mode 1: the new content until rtclose
-  std::string buffer;       // read-ahead (reading) or pending bytes (writing)
+  std::string buffer;                      // read-ahead (reading) or pending bytes (writing)
   size_t bufpos = 0;
   bool eof = false;
-  int error = 0;            // first POSIX error seen on this file
+  int error = 0;  // first POSIX error seen on this file
 };
 
 struct RtFileTable {
@@ -42,7 +42,7 @@ struct RtFileTable {
 
   std::map<int16_t, std::unique_ptr<RtFile>> open;
   FileCalls* calls = &posixfilecalls();
-  int lasterrno = 0;  // POSIX errno of the last failed open (for the message's description)
+  int lasterrno = 0;       // POSIX errno of the last failed open (for the message's description)
   bool lastshown = false;  // the last fileerrors call showed a message
   std::string lastreason;  // why the last replacement (mode 1) failed, in the writer's words
 

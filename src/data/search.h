@@ -17,14 +17,14 @@ struct Viewer;
 
 // The dialog editsear as the search sees it.
 struct EditsearState {
-  std::string Text1;  // search value
-  std::string Text2;  // header word number
+  std::string Text1;                       // search value
+  std::string Text2;                       // header word number
   std::string Text3 = "Ready for search";  // status line
   bool stopflag = true;
   int16_t searchword = 0;
   bool command2enabled = true;
-  bool visible = true;   // hidden = the dialog returns to File > Search
-  bool unloaded = false; // the dialog is gone: a running search must not touch it
+  bool visible = true;    // hidden = the dialog returns to File > Search
+  bool unloaded = false;  // the dialog is gone: a running search must not touch it
 };
 
 // How the last search ended.

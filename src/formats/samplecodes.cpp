@@ -65,9 +65,7 @@ void decode(int code, const unsigned char* in, int64_t n, float* out) {
     case 2: each<4, Big>(in, n, out, [](uint64_t u) { return static_cast<float>(signedof<4>(u)); }); break;
     case 3: each<2, Big>(in, n, out, [](uint64_t u) { return static_cast<float>(signedof<2>(u)); }); break;
     case 4: each<4, Big>(in, n, out, [](uint64_t u) { return fixedgainvalue(static_cast<uint32_t>(u)); }); break;
-    case 5:
-      each<4, Big>(in, n, out, [](uint64_t u) { return std::bit_cast<float>(static_cast<uint32_t>(u)); });
-      break;
+    case 5: each<4, Big>(in, n, out, [](uint64_t u) { return std::bit_cast<float>(static_cast<uint32_t>(u)); }); break;
     case 6: each<8, Big>(in, n, out, [](uint64_t u) { return nearestfloat(std::bit_cast<double>(u)); }); break;
     case 7: each<3, Big>(in, n, out, [](uint64_t u) { return static_cast<float>(signedof<3>(u)); }); break;
     case 8: each<1, Big>(in, n, out, [](uint64_t u) { return static_cast<float>(signedof<1>(u)); }); break;

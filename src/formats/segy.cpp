@@ -24,9 +24,9 @@ using namespace segyrecords;
 namespace {
 
 constexpr int64_t kFileHeaders = 3600;  // the textual and the binary header
-constexpr int kEngineBytes = 130000; // the most bytes of one trace's samples the engine reads
-constexpr int kTimeScalarWord = 108;  // the header word of bytes 215-216
-constexpr int kDecideTraces = 100;  // traces that decide the gathers without a sorting code
+constexpr int kEngineBytes = 130000;    // the most bytes of one trace's samples the engine reads
+constexpr int kTimeScalarWord = 108;    // the header word of bytes 215-216
+constexpr int kDecideTraces = 100;      // traces that decide the gathers without a sorting code
 
 // Data types the reader gives SEG-Y and SU traces.
 constexpr int16_t kRaw = 0, kCdpGathers = 1, kStacked = 2;
@@ -136,7 +136,9 @@ int64_t windowof(const TraceFormat& f) {
 int16_t scaledtime(const TraceFormat& f, const unsigned char* raw) {
   const double delay = static_cast<double>(fieldvalue(f, raw, word::kFirstTime));
   const int64_t scalar = fieldvalue(f, raw, kTimeScalarWord);
-  const double ms = scalar > 0 ? delay * static_cast<double>(scalar) : scalar < 0 ? delay / static_cast<double>(-scalar) : delay;
+  const double ms = scalar > 0   ? delay * static_cast<double>(scalar)
+                    : scalar < 0 ? delay / static_cast<double>(-scalar)
+                                 : delay;
   int16_t out = 0;
   if (!r16(ms, out)) out = ms < 0 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int16_t>::max();
   return out;
@@ -242,7 +244,7 @@ int32_t segyreadheader(TraceBuffers& b, int32_t h) {
   w[word::kKey1Word] = w[word::kKey2Word] = 0;
   if (w[word::kTraceId] == 9) w[word::kTraceId] = 1;
   w[word::kSamples] = static_cast<int16_t>(windowed(b) ? std::clamp<int64_t>(b.samples - f.windowfirst, 0, windowof(f))
-                                                        : std::min(b.samples, kMaxSamples));
+                                                       : std::min(b.samples, kMaxSamples));
   w[word::kInterval] = static_cast<int16_t>(interval <= 32767 ? interval : 0);
   w[word::kEncoding] = f.samplebytes == 4 ? kFloatMarker : 0;
   w[word::kSsn] = static_cast<int16_t>(fieldvalue(f, raw, word::kFieldFile));
@@ -317,7 +319,8 @@ bool longtrace(const TraceBuffers& b) {
 }
 
 std::string samplesandorder(const TraceFormat& f) {
-  return std::string(samplecodename(f.samplecode)) + ", " + (f.order == ByteOrder::big ? "big-endian" : "little-endian");
+  return std::string(samplecodename(f.samplecode)) + ", " +
+         (f.order == ByteOrder::big ? "big-endian" : "little-endian");
 }
 
 Claim SegyReader::recognise(const FileStart& s, TraceFormat& f, std::string& why) const {
@@ -401,7 +404,8 @@ std::string SegyReader::layoutnotes(const TraceFormat& f) const {
   std::string out;
   auto number = [](int64_t n) { return " " + std::to_string(n); };
   if (l.additionalheaders > 0)
-    out += number(l.additionalheaders) + (l.additionalheaders == 1 ? " additional trace header" : " additional trace headers") +
+    out += number(l.additionalheaders) +
+           (l.additionalheaders == 1 ? " additional trace header" : " additional trace headers") +
            " per trace at most, read past\r\n";
   if (l.trailerstanzas > 0)
     out += number(l.trailerstanzas) + (l.trailerstanzas == 1 ? " trailer stanza" : " trailer stanzas") +

@@ -11,12 +11,10 @@
 // native format alone gives a meaning, which are derived for the open and the
 // plot: 1 data type, 2 trace count, 3 and 4 (0), 15 (a gun signature, 9,
 // reads as an ordinary trace), 58 (the count the layout gives), 59 (the
-// binary header's interval, else the trace's, else the one assumed), 60 (21930 for 4-byte samples), 88 (1 where the gather key
-// changes at the next trace or the file ends), 92 (the field record) and
-// 93 to 120 (0: no history file name). The samples, whatever their format,
-// land in trdata as floats. tracebytes is the sample block's length on
-// disk (any additional trace headers before it included), so a record's
-// position plus 240 plus tracebytes is the next one's.
+// binary header's interval, else the trace's, else the one assumed), 60 (21930 for 4-byte samples), 88 (1 where the
+// gather key changes at the next trace or the file ends), 92 (the field record) and 93 to 120 (0: no history file
+// name). The samples, whatever their format, land in trdata as floats. tracebytes is the sample block's length on disk
+// (any additional trace headers before it included), so a record's position plus 240 plus tracebytes is the next one's.
 //
 // Every byte comes through the handle's reads. A trace cut short, or bytes
 // that are plainly no trace header, read as the end of the file; the reader

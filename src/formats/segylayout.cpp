@@ -369,8 +369,7 @@ SegyRecognition recognisesegy(const unsigned char* head, int64_t size, const Rea
     unsigned char raw[kTraceHeader];
     const int64_t second = l.dataoffset + recordbytes(l, l.binsamples, additionalheadersat(l, l.dataoffset, read));
     strong = l.counts == SampleCounts::binary && l.tracecount >= 2;
-    for (int64_t at : {l.dataoffset, second})
-      strong = strong && read(at, raw, kTraceHeader) && plausibleheader(l, raw);
+    for (int64_t at : {l.dataoffset, second}) strong = strong && read(at, raw, kTraceHeader) && plausibleheader(l, raw);
   }
   if (!strong || nativerecords(size, read)) return SegyRecognition{};
   r.verdict = Verdict::segy;

@@ -65,28 +65,28 @@ inline constexpr double kAssumedInterval = 4000.0;
 
 struct SegyLayout {
   ByteOrder order = ByteOrder::big;
-  int revision = 0;             // 0, 1 or 2 (0 also where the revision bytes are not trusted)
-  int minor = 0;                // rev 2's minor number
-  int samplecode = 0;           // the binary header's format code (0 is read as IBM float)
-  int samplebytes = 0;          // bytes per sample on disk
-  bool fixedlength = false;     // the fixed-length flag is set
+  int revision = 0;          // 0, 1 or 2 (0 also where the revision bytes are not trusted)
+  int minor = 0;             // rev 2's minor number
+  int samplecode = 0;        // the binary header's format code (0 is read as IBM float)
+  int samplebytes = 0;       // bytes per sample on disk
+  bool fixedlength = false;  // the fixed-length flag is set
   SampleCounts counts = SampleCounts::binary;
-  int32_t binsamples = 0;       // the binary header's count (rev 2's extended one where it has one)
-  int32_t samples = 0;          // the first trace's count as the layout reads it
-  double interval = 0;          // microseconds, as the file gives it (never scaled)
+  int32_t binsamples = 0;  // the binary header's count (rev 2's extended one where it has one)
+  int32_t samples = 0;     // the first trace's count as the layout reads it
+  double interval = 0;     // microseconds, as the file gives it (never scaled)
   IntervalFrom intervalfrom = IntervalFrom::binary;
-  int32_t extendedheaders = 0;  // extended textual header records read before the traces
+  int32_t extendedheaders = 0;    // extended textual header records read before the traces
   int32_t additionalheaders = 0;  // the most additional 240-byte trace headers a trace has
-  int32_t trailerstanzas = 0;   // the binary header's count of trailer records (-1: to the end stanza)
-  int64_t dataoffset = 3600;    // the first trace header
-  int64_t dataend = 0;          // where the traces end (the file's size, or where a trailer or the trace count says)
-  uint64_t declaredtraces = 0;  // rev 2's trace count (0: not given)
-  int64_t tracecount = 0;       // whole traces, where the binary count governs; else 0
-  int64_t cuttrace = 0;         // binary counts: the trace the file ends inside (from 1); 0: none
-  int sorting = 0;              // the trace sorting code
-  int32_t firstid = 0;          // the first trace's identification code
-  bool textreadable = false;    // the textual header reads as EBCDIC or ASCII text
-  std::string history;          // the textual headers as lines, each ending in CR LF
+  int32_t trailerstanzas = 0;     // the binary header's count of trailer records (-1: to the end stanza)
+  int64_t dataoffset = 3600;      // the first trace header
+  int64_t dataend = 0;            // where the traces end (the file's size, or where a trailer or the trace count says)
+  uint64_t declaredtraces = 0;    // rev 2's trace count (0: not given)
+  int64_t tracecount = 0;         // whole traces, where the binary count governs; else 0
+  int64_t cuttrace = 0;           // binary counts: the trace the file ends inside (from 1); 0: none
+  int sorting = 0;                // the trace sorting code
+  int32_t firstid = 0;            // the first trace's identification code
+  bool textreadable = false;      // the textual header reads as EBCDIC or ASCII text
+  std::string history;            // the textual headers as lines, each ending in CR LF
 };
 
 enum class Verdict : uint8_t { notsegy, segy, refused };

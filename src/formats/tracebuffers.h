@@ -15,14 +15,14 @@ namespace tarnell {
 namespace word {
 inline constexpr int kDataType = 1;
 inline constexpr int kTraceCount = 2;
-inline constexpr int kKey1Word = 3;   // data type 3: header word of the gather key
-inline constexpr int kKey2Word = 4;   // data type 3: header word of the trace number
+inline constexpr int kKey1Word = 3;  // data type 3: header word of the gather key
+inline constexpr int kKey2Word = 4;  // data type 3: header word of the trace number
 inline constexpr int kFieldFile = 6;
 inline constexpr int kRawTrace = 8;
 inline constexpr int kCdp = 12;
 inline constexpr int kCdpTrace = 14;
-inline constexpr int kTraceId = 15;   // traceid:: codes
-inline constexpr int kFirstTime = 55; // ms of the first sample
+inline constexpr int kTraceId = 15;    // traceid:: codes
+inline constexpr int kFirstTime = 55;  // ms of the first sample
 inline constexpr int kSamples = 58;
 inline constexpr int kInterval = 59;  // microseconds
 inline constexpr int kEncoding = 60;  // 21930 = float samples
@@ -70,8 +70,8 @@ struct TraceBuffers {
   // header bytes as the file holds them.
   TraceFormat format;
   std::array<unsigned char, kHeaderBytes> rawheader{};
-  int32_t samples = 0;                     // SEG-Y, SU: the current trace's whole sample count
-  std::vector<unsigned char> diskbytes;    // SEG-Y, SU: the current sample block as read
+  int32_t samples = 0;                   // SEG-Y, SU: the current trace's whole sample count
+  std::vector<unsigned char> diskbytes;  // SEG-Y, SU: the current sample block as read
   // Asked after a read of the trace failed (a read error or a bad handle):
   // true to read it again (from where that read began); none gives up at once.
   std::function<bool()> readagain;

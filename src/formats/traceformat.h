@@ -54,7 +54,7 @@ struct TraceFormat {
   int64_t recordsamples = 0;
   int64_t windowfirst = 0;
   int32_t windowsamples = 0;
-  std::string history;                  // SEG-Y: the textual headers as lines, each ending in CR LF
+  std::string history;  // SEG-Y: the textual headers as lines, each ending in CR LF
   // The reader's look-ahead: the header after the last one read, which told
   // where its gather ends, kept for the next read (position -1: none).
   int64_t aheadpos = -1;

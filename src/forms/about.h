@@ -39,9 +39,7 @@ class About : public QDialog {
   About(Viewer& v, QWidget* parent, const std::string& exedir);
   bool hasPicture() const { return !picture_.isNull(); }
   // The whole window's size: the inner area and the window manager's frame.
-  QSize outerSize() const {
-    return {width() + frame_.left + frame_.right, height() + frame_.top + frame_.bottom};
-  }
+  QSize outerSize() const { return {width() + frame_.left + frame_.right, height() + frame_.top + frame_.bottom}; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -87,9 +87,7 @@ class SplashPicture : public QWidget {
 
     using namespace splashbox;
     const double w = width(), h = height();
-    auto box = [&](double l, double r) {
-      return QRectF(QPointF(l * w, kTop * h), QPointF(r * w, kBottom * h));
-    };
+    auto box = [&](double l, double r) { return QRectF(QPointF(l * w, kTop * h), QPointF(r * w, kBottom * h)); };
     p.setBrush(Qt::NoBrush);
     p.setPen(QColor(3, 0, 0));
     p.drawRect(box(kOkLeft, kOkRight));
@@ -130,15 +128,12 @@ void Cpyright::pictureClicked(double x, double y) {
   if (finished_) return;
   double w = picture_->width() * picture_->twipsX(), h = picture_->height() * picture_->twipsY();
   switch (splashhit(x, y, w, h)) {
-    case SplashHit::Ok:
-      finish();
-      break;
+    case SplashHit::Ok: finish(); break;
     case SplashHit::Pause:
       paused_ = true;
       platform_.beep();
       break;
-    case SplashHit::Nothing:
-      break;
+    case SplashHit::Nothing: break;
   }
 }
 

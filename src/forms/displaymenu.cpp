@@ -7,9 +7,9 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "forms/tarnell.h"
 #include "forms/dispproc.h"
 #include "forms/spectrumwindow.h"
+#include "forms/tarnell.h"
 #include "forms/traceheaders.h"
 #include "plot/display.h"
 #include "plot/traceheaders.h"
@@ -46,7 +46,6 @@ void MainWindow::buildDisplayMenu() {
   view_->addSeparator();
   entry(view_, "viewprocessing", "Display P&rocessing...", &MainWindow::cmdViewProcessing);
   entry(view_, "viewspectrum", "Amplitude &Spectrum", &MainWindow::cmdViewSpectrum);
-
 }
 
 void MainWindow::displayCommandsChanged() {
@@ -99,15 +98,42 @@ void MainWindow::readoutAgain() {
 }
 
 void MainWindow::cmdViewHeaders() { traceHeaders()->showWindow(); }
-void MainWindow::cmdViewWiggle() { setdisplay(v_, DisplayKind::Wiggle); displayCommandsChanged(); }
-void MainWindow::cmdViewArea() { setdisplay(v_, DisplayKind::VariableArea); displayCommandsChanged(); }
-void MainWindow::cmdViewDensity() { setdisplay(v_, DisplayKind::Density); displayCommandsChanged(); }
-void MainWindow::cmdViewGrey() { setcolormap(v_, ColorMap::Grey); displayCommandsChanged(); }
-void MainWindow::cmdViewBwr() { setcolormap(v_, ColorMap::BlueWhiteRed); displayCommandsChanged(); }
-void MainWindow::cmdViewViridis() { setcolormap(v_, ColorMap::Viridis); displayCommandsChanged(); }
-void MainWindow::cmdViewSeismic() { setcolormap(v_, ColorMap::Seismic); displayCommandsChanged(); }
-void MainWindow::cmdViewOverlay() { setdisplay(v_, DisplayKind::Overlay); displayCommandsChanged(); }
-void MainWindow::cmdViewColorBar() { setcolorbar(v_, !v_.view.colorbar); displayCommandsChanged(); }
+void MainWindow::cmdViewWiggle() {
+  setdisplay(v_, DisplayKind::Wiggle);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewArea() {
+  setdisplay(v_, DisplayKind::VariableArea);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewDensity() {
+  setdisplay(v_, DisplayKind::Density);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewGrey() {
+  setcolormap(v_, ColorMap::Grey);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewBwr() {
+  setcolormap(v_, ColorMap::BlueWhiteRed);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewViridis() {
+  setcolormap(v_, ColorMap::Viridis);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewSeismic() {
+  setcolormap(v_, ColorMap::Seismic);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewOverlay() {
+  setdisplay(v_, DisplayKind::Overlay);
+  displayCommandsChanged();
+}
+void MainWindow::cmdViewColorBar() {
+  setcolorbar(v_, !v_.view.colorbar);
+  displayCommandsChanged();
+}
 void MainWindow::cmdViewProcessing() {
   DisplayProcessingDialog d(v_, this);
   d.exec();

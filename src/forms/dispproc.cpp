@@ -31,7 +31,8 @@ DisplayProcessingDialog::DisplayProcessingDialog(Viewer& v, QWidget* parent) : Q
   agc_ = field(this, "agc", p.agcms);
   tpow_ = field(this, "tpow", p.tpower);
   pclip_ = field(this, "pclip", p.pclip);
-  balance_ = new QCheckBox(QStringLiteral("Trace &balance (the same RMS for every trace over the plotted window)"), this);
+  balance_ =
+      new QCheckBox(QStringLiteral("Trace &balance (the same RMS for every trace over the plotted window)"), this);
   balance_->setObjectName(QStringLiteral("balance"));
   balance_->setChecked(p.balance);
   reverse_ = new QCheckBox(QStringLiteral("&Reverse polarity"), this);
@@ -56,8 +57,9 @@ DisplayProcessingDialog::DisplayProcessingDialog(Viewer& v, QWidget* parent) : Q
   // What the settings make of these steps, so the user is not left guessing.
   auto* clipvalue = new QLabel(this);
   clipvalue->setObjectName(QStringLiteral("clipvalue"));
-  clipvalue->setText(v.plot.pclipvalue > 0 ? QStringLiteral("Clip value on the page on display: %1").arg(v.plot.pclipvalue)
-                                           : QString());
+  clipvalue->setText(v.plot.pclipvalue > 0
+                         ? QStringLiteral("Clip value on the page on display: %1").arg(v.plot.pclipvalue)
+                         : QString());
   layout->addWidget(clipvalue);
   if (v.settings.normalize != 0) {
     auto* note = new QLabel(

@@ -29,7 +29,7 @@ class DisplayProcessingDialog : public QDialog {
   Viewer& v_;
   QLineEdit *agc_, *tpow_, *pclip_;
   QCheckBox *balance_, *reverse_;
-  QLabel *message_;
+  QLabel* message_;
 };
 
 }  // namespace tarnell::forms

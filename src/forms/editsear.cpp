@@ -102,8 +102,8 @@ QLineEdit* EditsearForm::textbox(const char* name, std::string EditsearState::*b
 }
 
 void EditsearForm::refresh() {
-  const std::pair<QLineEdit*, const std::string*> boxes[] = {{text1_, &d_.Text1}, {text2_, &d_.Text2},
-                                                            {text3_, &d_.Text3}};
+  const std::pair<QLineEdit*, const std::string*> boxes[] = {
+      {text1_, &d_.Text1}, {text2_, &d_.Text2}, {text3_, &d_.Text3}};
   for (auto [edit, text] : boxes) {
     QString t = QString::fromLatin1(*text);
     if (edit->text() != t) edit->setText(t);

@@ -105,7 +105,8 @@ void FileStats::refresh() {
   const int frameheight = std::max(t.py(f.frameheight) + drop, below + t.py(84));
   frame1_->setGeometry(margin, t.py(120), framewidth, frameheight);
   ok_->move(ok_->x(), std::max(t.py(2280), frame1_->geometry().bottom() + 1 + t.py(108)));
-  setFixedSize(std::max(t.px(3960), framewidth + 2 * margin), std::max(t.py(2724), ok_->geometry().bottom() + 1 + t.py(72)));
+  setFixedSize(std::max(t.px(3960), framewidth + 2 * margin),
+               std::max(t.py(2724), ok_->geometry().bottom() + 1 + t.py(72)));
 }
 
 void FileStats::showModal() {

@@ -58,8 +58,7 @@ class ScreenKeeper : public QObject {
       case QEvent::Resize:
         if (shown_.isValid() && shown_.elapsed() < kFramingMs) moveonscreen(w_);
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -82,7 +81,8 @@ QPoint onscreen(const QRect& frame) {
 
 void keeponscreen(QWidget* w) {
   moveonscreen(w);
-  if (!w->findChild<QObject*>(QString::fromLatin1(ScreenKeeper::kName), Qt::FindDirectChildrenOnly)) new ScreenKeeper(w);
+  if (!w->findChild<QObject*>(QString::fromLatin1(ScreenKeeper::kName), Qt::FindDirectChildrenOnly))
+    new ScreenKeeper(w);
 }
 
 }  // namespace tarnell::forms

@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QtMath>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -138,7 +138,8 @@ void PlotseleForm::fitcaptions(QGroupBox* frame1) {
   int optionwidth = twipsx(612), step = twipsx(600);
   for (QWidget* o : multipliers) optionwidth = std::max(optionwidth, need(o));
   step = std::max(step, optionwidth);
-  for (int i = 0; i < 6; ++i) multipliers[i]->setGeometry(twipsx(120) + step * i, twipsy(240), optionwidth, twipsy(252));
+  for (int i = 0; i < 6; ++i)
+    multipliers[i]->setGeometry(twipsx(120) + step * i, twipsy(240), optionwidth, twipsy(252));
   frame2_->resize(std::max(frame2_->width(), multipliers[5]->geometry().right() + 1 + gap), frame2_->height());
   const int buttonsleft = std::max(twipsx(4080), frame2_->geometry().right() + 1 + gap);
   for (const char* b : {"statsele_done", "drawcanc", "fontsele", "colorpick"}) get(b)->move(buttonsleft, get(b)->y());
@@ -175,7 +176,8 @@ void PlotseleForm::fitcaptions(QGroupBox* frame1) {
   }
 
   int bottom = 0;
-  for (auto* c : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) bottom = std::max(bottom, c->geometry().bottom());
+  for (auto* c : frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    bottom = std::max(bottom, c->geometry().bottom());
   const int frameheight = std::max(frame1->height(), bottom + 1 + twipsy(96));
   if (frameheight != frame1->height()) {
     const int grow = frameheight - frame1->height();
@@ -194,8 +196,8 @@ QWidget* PlotseleForm::place(QWidget* w, const char* name, int left, int top, in
   return w;
 }
 
-QLineEdit* PlotseleForm::textbox(QWidget* parent, const char* name, std::string PlotseleState::*box, int left,
-                                 int top, int width, int height) {
+QLineEdit* PlotseleForm::textbox(QWidget* parent, const char* name, std::string PlotseleState::*box, int left, int top,
+                                 int width, int height) {
   auto* edit = new QLineEdit(parent);
   place(edit, name, left, top, width, height);
   connect(edit, &QLineEdit::textEdited, this,
@@ -239,8 +241,8 @@ void PlotseleForm::spin(QWidget* parent, int n, int left, int top, int width, in
   }
 }
 
-QCheckBox* PlotseleForm::checkbox(QWidget* parent, PlotseleCheck which, const char* name, const char* text,
-                                  int left, int top, int width, int height) {
+QCheckBox* PlotseleForm::checkbox(QWidget* parent, PlotseleCheck which, const char* name, const char* text, int left,
+                                  int top, int width, int height) {
   auto* c = new QCheckBox(QString::fromLatin1(text), parent);
   place(c, name, left, top, width, height);
   connect(c, &QCheckBox::clicked, this, [this, which](bool checked) {
@@ -251,10 +253,12 @@ QCheckBox* PlotseleForm::checkbox(QWidget* parent, PlotseleCheck which, const ch
   return c;
 }
 
-QRadioButton* PlotseleForm::option(QWidget* parent, PlotseleGroup group, int index, const char* text, int left,
-                                   int top, int width, int height) {
+QRadioButton* PlotseleForm::option(QWidget* parent, PlotseleGroup group, int index, const char* text, int left, int top,
+                                   int width, int height) {
   auto* r = new QRadioButton(QString::fromLatin1(text), parent);
-  const char* groupname = group == PlotseleGroup::Option1 ? "Option1" : group == PlotseleGroup::Option5 ? "Option5" : "Option6";
+  const char* groupname = group == PlotseleGroup::Option1   ? "Option1"
+                          : group == PlotseleGroup::Option5 ? "Option5"
+                                                            : "Option6";
   std::string name = std::string(groupname) + "_" + std::to_string(index);
   place(r, name.c_str(), left, top, width, height);
   connect(r, &QRadioButton::clicked, this, [this, group, index] {
@@ -273,7 +277,9 @@ void PlotseleForm::refresh() {
   }
   for (auto& [c, which] : checks_) c->setChecked(plotsele_check(v_, which) != 0);
   for (Option& o : options_) {
-    int selected = o.group == PlotseleGroup::Option1 ? d.Option1 : o.group == PlotseleGroup::Option5 ? d.Option5 : d.Option6;
+    int selected = o.group == PlotseleGroup::Option1   ? d.Option1
+                   : o.group == PlotseleGroup::Option5 ? d.Option5
+                                                       : d.Option6;
     // Exclusivity is the record's: no option of a group may be selected.
     o.button->setAutoExclusive(false);
     o.button->setChecked(selected == o.index);

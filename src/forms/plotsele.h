@@ -47,7 +47,8 @@ class PlotseleForm : public QDialog {
   // Moves and widens the controls whose captions would be cut or run into
   // the next control at this screen's font; the others keep their places.
   void fitcaptions(QGroupBox* frame1);
-  QLineEdit* textbox(QWidget* parent, const char* name, std::string PlotseleState::*box, int left, int top, int width, int height);
+  QLineEdit* textbox(QWidget* parent, const char* name, std::string PlotseleState::*box, int left, int top, int width,
+                     int height);
   QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height);
   QGroupBox* frame(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height);
   void spin(QWidget* parent, int n, int left, int top, int width, int height);

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QRegion>
 #include <QPushButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -58,8 +58,8 @@ PictureView::PictureView(Viewer& v, QWidget* parent) : QWidget(parent), v_(v) {
 void PictureView::paintEvent(QPaintEvent* e) {
   const Picture& p = v_.picture1;
   // The core's raster itself, wrapped without copying.
-  QImage image(reinterpret_cast<const uchar*>(p.bits()), p.width(), p.height(),
-               static_cast<qsizetype>(p.stride()) * 4, QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(p.bits()), p.width(), p.height(), static_cast<qsizetype>(p.stride()) * 4,
+               QImage::Format_RGB32);
   QPainter painter(this);
   QRect r = e->rect();
   const int zoom = v_.view.zoom;
@@ -246,7 +246,8 @@ void MainWindow::applyGeometry() {
   if (g.top == created.top && g.left == created.left && g.width == created.width && g.height == created.height) {
     // Nothing stored (a first start): a window large enough to show a gather,
     // in the middle of the screen.
-    size = QSize(topixels(kFirstWidthTwips - frameAllowanceX(), tx), topixels(kFirstHeightTwips - frameAllowanceY(), ty));
+    size =
+        QSize(topixels(kFirstWidthTwips - frameAllowanceX(), tx), topixels(kFirstHeightTwips - frameAllowanceY(), ty));
     if (s) {
       const QRect area = s->availableGeometry();
       size = size.boundedTo(area.size() * 9 / 10);
@@ -298,7 +299,9 @@ void MainWindow::resizeLayout() {
   in.picture2border = picture2_->frameWidth();
   layout_ = applylayout(v_, in);
   if (layout_.resized) {
-    auto apply = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, std::max(0, r.width), std::max(0, r.height)); };
+    auto apply = [](QWidget* w, const Rect& r) {
+      w->setGeometry(r.left, r.top, std::max(0, r.width), std::max(0, r.height));
+    };
     apply(picture2_, layout_.picture2);
     viewport_->setGeometry(picture2_->contentsRect());
     apply(vscroll1_, layout_.vscroll1);

@@ -161,13 +161,11 @@ class MainWindow : public QMainWindow, public WindowHooks {
   double frameAllowanceY() const;
 
   Viewer& v_;
-  QAction *fileopen_, *filesearch_, *fileprint_, *filebatch_, *fileprintsetup_, *file_info_, *fileimage_,
-      *filesavebmp_, *fileexit_, *editselect_, *opthist_, *opticlip_, *nexttrace_, *helpcon_, *helpcontents_,
-      *fileabout_;
+  QAction *fileopen_, *filesearch_, *fileprint_, *filebatch_, *fileprintsetup_, *file_info_, *fileimage_, *filesavebmp_,
+      *fileexit_, *editselect_, *opthist_, *opticlip_, *nexttrace_, *helpcon_, *helpcontents_, *fileabout_;
   QMenu* view_ = nullptr;
   QAction *viewheaders_ = nullptr, *viewwiggle_ = nullptr, *viewarea_ = nullptr, *viewdensity_ = nullptr,
-          *viewgrey_ = nullptr, *viewbwr_ = nullptr, *viewviridis_ = nullptr,
-          *viewseismic_ = nullptr;
+          *viewgrey_ = nullptr, *viewbwr_ = nullptr, *viewviridis_ = nullptr, *viewseismic_ = nullptr;
   QPointer<TraceHeaders> traceheaders_;
   QPointer<SpectrumWindow> spectrum_;
   QAction *viewoverlay_ = nullptr, *viewcolorbar_ = nullptr;

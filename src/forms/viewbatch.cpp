@@ -47,7 +47,8 @@ ViewbatchForm::ViewbatchForm(Viewer& v, QWidget* parent) : QDialog(parent), v_(v
   place(label1("Ending Record number"), "Label1_1", 240, 2040, 1692, 900);
 
   auto* label2 = new QLabel(
-      "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.", this);
+      "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.",
+      this);
   label2->setWordWrap(true);
   label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   place(label2, "Label2", 2160, 120, 1572, 2532);

@@ -60,8 +60,14 @@ bool LineTo(DeviceContext* dc, int x, int y) {
   while (!(cx == x && cy == y)) {
     if (cx >= 0 && cy >= 0 && cx < dc->width && cy < dc->height) dc->bits[cy * dc->stride + cx] = dc->pen;
     long e2 = 2 * err;
-    if (e2 >= dy) { err += dy; cx += sx; }
-    if (e2 <= dx) { err += dx; cy += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      cx += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      cy += sy;
+    }
   }
   dc->curx = x;
   dc->cury = y;

@@ -19,11 +19,11 @@
 namespace tarnell {
 
 struct DisplayProcessing {
-  double agcms = 0;     // AGC window length in ms; 0: off
-  double tpower = 0;    // t-power exponent 0..4; 0: off
-  bool balance = false; // each trace scaled to an RMS of 1 over the plotted window
-  bool reverse = false; // polarity reversed
-  double pclip = 0;     // percentile clip in percent (0 < p <= 100); 0: off
+  double agcms = 0;      // AGC window length in ms; 0: off
+  double tpower = 0;     // t-power exponent 0..4; 0: off
+  bool balance = false;  // each trace scaled to an RMS of 1 over the plotted window
+  bool reverse = false;  // polarity reversed
+  double pclip = 0;      // percentile clip in percent (0 < p <= 100); 0: off
   bool operator==(const DisplayProcessing&) const = default;
   // Any step is on.
   bool any() const { return agcms > 0 || tpower > 0 || balance || reverse || pclip > 0; }

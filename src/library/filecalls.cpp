@@ -21,9 +21,7 @@ long FileCalls::write(int fd, const void* buf, size_t n) { return ::write(fd, bu
 int FileCalls::fsync(int fd) { return ::fsync(fd); }
 int FileCalls::fchmod(int fd, int perm) { return ::fchmod(fd, static_cast<mode_t>(perm)); }
 int FileCalls::close(int fd) { return ::close(fd); }
-int FileCalls::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
-}
+int FileCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int FileCalls::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 int FileCalls::linkfd(int fd, const std::string& path) {
   // linkat with AT_EMPTY_PATH needs a privilege; the descriptor's entry in

@@ -25,17 +25,17 @@ constexpr int kHeaderAhead = 240;           // bytes asked for ahead of a forwar
 
 struct Handle {
   int fd = -1;
-  int64_t pos = 0;        // the handle's file position
-  int64_t bufstart = 0;   // file offset of buf[0]
-  int64_t buflen = 0;     // valid bytes in buf
+  int64_t pos = 0;       // the handle's file position
+  int64_t bufstart = 0;  // file offset of buf[0]
+  int64_t buflen = 0;    // valid bytes in buf
   std::vector<unsigned char> buf;
   // A regular file is read through a read-only window mapped on it.
   bool mappable = false;
-  int64_t size = 0;                     // the file's size when last asked
-  const unsigned char* win = nullptr;   // the window, or null
+  int64_t size = 0;                    // the file's size when last asked
+  const unsigned char* win = nullptr;  // the window, or null
   int64_t winstart = 0, winlen = 0;
   int64_t nextwin = 128 << 10;
-  int64_t lastread = 0;                 // where the last read began
+  int64_t lastread = 0;  // where the last read began
   ~Handle() { unmap(); }
   void unmap() {
     if (win) ::munmap(const_cast<unsigned char*>(win), static_cast<size_t>(winlen));
@@ -192,7 +192,8 @@ int32_t openhandle(const std::string& path, bool record) {
   if (record && identify(fd, "", &id)) {
     auto& opened = table().opened;
     const bool known = std::any_of(opened.begin(), opened.end(), [&](const OpenedFile& o) {
-      return o.dev == id.dev && o.ino == id.ino && o.hasborn == id.hasborn && o.born == id.born && o.bornns == id.bornns;
+      return o.dev == id.dev && o.ino == id.ino && o.hasborn == id.hasborn && o.born == id.born &&
+             o.bornns == id.bornns;
     });
     if (!known) opened.push_back(id);
   }

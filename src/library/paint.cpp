@@ -161,9 +161,8 @@ inline void hstep(uint32_t* row, uint32_t* below, int64_t a, int64_t b, uint32_t
 
 }  // namespace
 
-int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows,
-                  int32_t startrow, int32_t nsamp, int32_t clipamp, int32_t normalize,
-                  float spacing, float divisor, float gain) {
+int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows, int32_t startrow,
+                  int32_t nsamp, int32_t clipamp, int32_t normalize, float spacing, float divisor, float gain) {
   if (!rows || nrows <= 0) return 0;
   if (nsamp < 0 || !samples) nsamp = 0;
   const float norm = normalize != 0 ? tracepeak(samples, nsamp) : divisor;
@@ -218,8 +217,8 @@ int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int
   return nrows;
 }
 
-int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_t y0, int32_t nrows,
-                      int32_t fill, float scale) {
+int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_t y0, int32_t nrows, int32_t fill,
+                      float scale) {
   if (!hdc || !hdc->bits || !rows || nrows <= 0) return 0;
   DeviceContext& dc = *hdc;
   const uint32_t pen = dc.pen;
@@ -237,7 +236,7 @@ int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_
   // Rows outside the raster are neither drawn nor filled; the wiggle's
   // segments need the rows from just above the raster to its last row.
   int64_t ylast = static_cast<int64_t>(y0) + nrows - 1;
-  int64_t kfrom = -1 - static_cast<int64_t>(y0);       // row index of y = -1
+  int64_t kfrom = -1 - static_cast<int64_t>(y0);           // row index of y = -1
   int64_t kto = static_cast<int64_t>(dc.height) - 1 - y0;  // row index of the last raster row
   if (kfrom < 0) kfrom = 0;
   if (kto > nrows - 1) kto = nrows - 1;

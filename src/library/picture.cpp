@@ -68,7 +68,8 @@ void Picture::reshape(int w, int h) {
   // Keep what fits of the old image, as a picture box keeps its persistent image.
   int cw = std::min(w, width_), ch = std::min(h, height_);
   if (!raster_.empty())
-    for (int y = 0; y < ch; ++y) std::copy_n(&raster_[static_cast<size_t>(y) * width_], cw, &next[static_cast<size_t>(y) * w]);
+    for (int y = 0; y < ch; ++y)
+      std::copy_n(&raster_[static_cast<size_t>(y) * width_], cw, &next[static_cast<size_t>(y) * w]);
   raster_.swap(next);
   width_ = w;
   height_ = h;

@@ -24,7 +24,7 @@ class Picture {
 
   Picture(TextEngine& text, Platform* palette = nullptr);
 
-  int width() const { return width_; }   // scale width in pixels
+  int width() const { return width_; }    // scale width in pixels
   int height() const { return height_; }  // scale height in pixels
   // Sets the width in pixels (at least 1; clipped to the raster limit).
   void setWidth(int w);

@@ -28,14 +28,13 @@ inline double rowposition(int32_t startrow, int64_t k, double samplesperrow) {
 }
 
 // Turns a trace into one whole-pixel deflection per image row (rows[0..nrows-1]).
-int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows,
-                  int32_t startrow, int32_t nsamp, int32_t clipamp, int32_t normalize,
-                  float spacing, float divisor, float gain);
+int32_t normaltot(const float* samples, int32_t* rows, double samplesperrow, int32_t nrows, int32_t startrow,
+                  int32_t nsamp, int32_t clipamp, int32_t normalize, float spacing, float divisor, float gain);
 
 // Draws the rows as a wiggle from the current position through
 // (x + rows[k-1], y0 + k - 1), k = 1..nrows, and with fill set fills the
 // positive deflections from the zero line x.
-int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_t y0, int32_t nrows,
-                      int32_t fill, float scale);
+int32_t rapidpaintint(const int32_t* rows, DeviceContext* hdc, int32_t x, int32_t y0, int32_t nrows, int32_t fill,
+                      float scale);
 
 }  // namespace tarnell

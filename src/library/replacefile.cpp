@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 
@@ -431,8 +431,7 @@ int ReplaceFile::makeroom(int out, std::string* why) {
 // during it, can leave the target damaged, and the reason says so.
 int ReplaceFile::copyover() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || st.st_size != size_)
-    return failcontent(EIO);
+  if (::fstat(fd_, &st) != 0 || st.st_size != size_) return failcontent(EIO);
   const int out = calls_->open(target_, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
   if (out < 0) return fail(errno);
   std::string why;
@@ -467,8 +466,9 @@ int ReplaceFile::copyover() {
   const std::string text = std::strerror(err);
   if (!copying) return fail(err);
   if (!whole) return fail(err, text + " (the file may now be incomplete)");
-  return fail(err, text + " after the whole new content was written over the file: it may be complete, but not all "
-                          "of it may have reached the disk");
+  return fail(err, text +
+                       " after the whole new content was written over the file: it may be complete, but not all "
+                       "of it may have reached the disk");
 }
 
 int replacefile(const std::string& path, std::string_view bytes, std::string* reason, FileCalls* calls,

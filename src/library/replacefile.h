@@ -103,16 +103,16 @@ class ReplaceFile {
 
   FileCalls* calls_;
   std::string target_;
-  std::string named_;      // the named file holding the content, if it has a name
-  std::string buffer_;     // bytes not yet written
-  long long size_ = 0;     // bytes written to fd_
-  int fd_ = -1;            // the new content
-  int lockfd_ = -1;        // holds the lock on the named content after fd_ is closed
-  int perm_ = 0;           // permission bits the result gets
+  std::string named_;               // the named file holding the content, if it has a name
+  std::string buffer_;              // bytes not yet written
+  long long size_ = 0;              // bytes written to fd_
+  int fd_ = -1;                     // the new content
+  int lockfd_ = -1;                 // holds the lock on the named content after fd_ is closed
+  int perm_ = 0;                    // permission bits the result gets
   unsigned owner_ = 0, group_ = 0;  // the replaced file's
-  bool inplace_ = false;   // the content is to be copied over the target, not put in its place
-  bool intemp_ = false;    // the content is in the temporary folder
-  bool exists_ = false;    // the target is an existing regular file
+  bool inplace_ = false;            // the content is to be copied over the target, not put in its place
+  bool intemp_ = false;             // the content is in the temporary folder
+  bool exists_ = false;             // the target is an existing regular file
   int error_ = 0;
   std::string reason_;
   std::string note_;

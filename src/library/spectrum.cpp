@@ -44,7 +44,8 @@ void SpectrumPlan::accumulate(std::span<const float> samples, std::vector<double
   fftwf_execute(static_cast<fftwf_plan>(plan_));
   const auto* out = static_cast<const fftwf_complex*>(out_);
   sum.resize(n / 2 + 1, 0.0);
-  for (size_t k = 0; k <= n / 2; ++k) sum[k] += std::hypot(static_cast<double>(out[k][0]), static_cast<double>(out[k][1]));
+  for (size_t k = 0; k <= n / 2; ++k)
+    sum[k] += std::hypot(static_cast<double>(out[k][0]), static_cast<double>(out[k][1]));
 }
 
 Spectrum spectrumdb(const std::vector<double>& sum, int32_t n, double dt) {
@@ -52,7 +53,8 @@ Spectrum spectrumdb(const std::vector<double>& sum, int32_t n, double dt) {
   const double top = sum.empty() ? 0.0 : *std::max_element(sum.begin(), sum.end());
   for (size_t k = 0; k < sum.size(); ++k) {
     s.hz.push_back(dt > 0 ? static_cast<double>(k) / (n * dt) : 0.0);
-    s.db.push_back(top > 0 && sum[k] > 0 ? std::max(kMinusInfinityDb, 20.0 * std::log10(sum[k] / top)) : kMinusInfinityDb);
+    s.db.push_back(top > 0 && sum[k] > 0 ? std::max(kMinusInfinityDb, 20.0 * std::log10(sum[k] / top))
+                                         : kMinusInfinityDb);
   }
   return s;
 }

@@ -54,8 +54,8 @@ bool encodebmp(const Picture& picture, const std::function<bool(const unsigned c
   for (int y = h - 1; going && y >= 0; --y) {
     const uint32_t* src = picture.bits() + static_cast<size_t>(y) * picture.stride();
     for (int x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<unsigned char>(src[x] & 0xFF);             // blue
-      row[3 * x + 1] = static_cast<unsigned char>((src[x] >> 8) & 0xFF);  // green
+      row[3 * x] = static_cast<unsigned char>(src[x] & 0xFF);              // blue
+      row[3 * x + 1] = static_cast<unsigned char>((src[x] >> 8) & 0xFF);   // green
       row[3 * x + 2] = static_cast<unsigned char>((src[x] >> 16) & 0xFF);  // red
     }
     going = put(row.data(), rowbytes);

@@ -51,8 +51,8 @@ void viewexport(Viewer& v) {
   request.filterindex = 1;
   request.title = kTitle;
   request.defaultext = "png";
-  const std::string name = trimblanks(
-      askoutputname(v, request, exportofferedname(v.platform.keptFileName(), v.file.datafilename, v.file.datafile > 0)));
+  const std::string name = trimblanks(askoutputname(
+      v, request, exportofferedname(v.platform.keptFileName(), v.file.datafilename, v.file.datafile > 0)));
   if (name.empty()) return;
   int16_t mode = 1;
   if (filecheck(v, name, mode) == 0) return;

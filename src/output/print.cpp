@@ -54,23 +54,20 @@ void fileprint(Viewer& v) {
     v.show(Buttons::OK, Icon::Exclamation, "Tarnell CAN NOT PRINT");
     return;
   }
-  if (s.outdevice == 0 &&
-      !proceed(v,
-               "Image currently scaled to Screen dimensions." + crlf + "Printed copy will not be scaled properly." +
-                   crlf + "Proceed with print?",
-               Icon::Information, "Tarnell Scale Mismatch"))
+  if (s.outdevice == 0 && !proceed(v,
+                                   "Image currently scaled to Screen dimensions." + crlf +
+                                       "Printed copy will not be scaled properly." + crlf + "Proceed with print?",
+                                   Icon::Information, "Tarnell Scale Mismatch"))
     return;
-  if (picture.width() > s.devwidth &&
-      !proceed(v,
-               "Picture width Larger than available print area." + crlf + "Some of the image will be lost." + crlf +
-                   "Print anyway?",
-               Icon::Exclamation, "Tarnell-Image Too Wide"))
+  if (picture.width() > s.devwidth && !proceed(v,
+                                               "Picture width Larger than available print area." + crlf +
+                                                   "Some of the image will be lost." + crlf + "Print anyway?",
+                                               Icon::Exclamation, "Tarnell-Image Too Wide"))
     return;
-  if (picture.height() > s.devheight &&
-      !proceed(v,
-               "Picture height Larger than available print area." + crlf + "Some of the image will be lost." +
-                   crlf + "Print anyway?",
-               Icon::Exclamation, "Tarnell-Image Too Tall"))
+  if (picture.height() > s.devheight && !proceed(v,
+                                                 "Picture height Larger than available print area." + crlf +
+                                                     "Some of the image will be lost." + crlf + "Print anyway?",
+                                                 Icon::Exclamation, "Tarnell-Image Too Tall"))
     return;
 
   v.setbusy(true);
@@ -98,10 +95,8 @@ void fileprint(Viewer& v) {
   v.platform.yield();
 
   if (success != 0) {
-    if (v.batch.batchflag)
-      v.platform.printer().newPage();
-    else
-      enddocument(v);
+    if (v.batch.batchflag) v.platform.printer().newPage();
+    else enddocument(v);
     v.platform.yield();
     v.setbusy(false);
     return;

@@ -16,16 +16,14 @@ namespace tarnell {
 
 namespace {
 
-constexpr PrinterProperty kRecordOrder[7] = {PrinterProperty::Orientation, PrinterProperty::Copies,
-                                              PrinterProperty::Duplex,      PrinterProperty::ColorMode,
-                                              PrinterProperty::PrintQuality, PrinterProperty::PaperBin,
-                                              PrinterProperty::PaperSize};
+constexpr PrinterProperty kRecordOrder[7] = {
+    PrinterProperty::Orientation,  PrinterProperty::Copies,   PrinterProperty::Duplex,   PrinterProperty::ColorMode,
+    PrinterProperty::PrintQuality, PrinterProperty::PaperBin, PrinterProperty::PaperSize};
 
 // The order in which a setup dialog's choice is applied to the printer.
-constexpr PrinterProperty kApplyOrder[7] = {PrinterProperty::Copies,       PrinterProperty::Duplex,
-                                             PrinterProperty::Orientation,  PrinterProperty::PrintQuality,
-                                             PrinterProperty::ColorMode,    PrinterProperty::PaperSize,
-                                             PrinterProperty::PaperBin};
+constexpr PrinterProperty kApplyOrder[7] = {
+    PrinterProperty::Copies,    PrinterProperty::Duplex,    PrinterProperty::Orientation, PrinterProperty::PrintQuality,
+    PrinterProperty::ColorMode, PrinterProperty::PaperSize, PrinterProperty::PaperBin};
 
 std::string upper(const std::string& s) {
   std::string u = s;

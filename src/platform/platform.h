@@ -34,7 +34,7 @@ inline constexpr const char* kAppTitle = "Tarnell";
 
 // One message box: the whole of what the user sees.
 struct MessageBoxSpec {
-  std::string text;   // lines joined by CR LF
+  std::string text;  // lines joined by CR LF
   Buttons buttons = Buttons::OK;
   Icon icon = Icon::None;
   std::string title;  // empty = the program title "Tarnell"
@@ -67,11 +67,11 @@ struct FileDialogSpec {
 // The result of a file dialog: cancelled, an error with the system's text, or a path.
 struct FileDialogResult {
   bool cancelled = false;
-  int error = 0;             // non-zero: an error other than cancel
-  std::string errortext;     // the system's description of that error
-  std::string path;          // the chosen path (may be empty)
-  std::string currentdir;    // the chosen file's folder, which the dialog made current
-  int filterindex = 0;       // the filter selected when the dialog closed (1 = the first; 0: not told)
+  int error = 0;           // non-zero: an error other than cancel
+  std::string errortext;   // the system's description of that error
+  std::string path;        // the chosen path (may be empty)
+  std::string currentdir;  // the chosen file's folder, which the dialog made current
+  int filterindex = 0;     // the filter selected when the dialog closed (1 = the first; 0: not told)
 };
 
 // A font as the font dialog and the picture know it.
@@ -111,8 +111,8 @@ class TextEngine {
   virtual int textWidth(const FontSpec& font, double ppi, const std::string& text) = 0;
   virtual int textHeight(const FontSpec& font, double ppi, const std::string& text) = 0;
   // Draws text with its top-left corner at (x, y) in colour rgb (0xAARRGGBB).
-  virtual void drawText(DeviceContext& dc, const FontSpec& font, double ppi, int x, int y,
-                        const std::string& text, uint32_t rgb) = 0;
+  virtual void drawText(DeviceContext& dc, const FontSpec& font, double ppi, int x, int y, const std::string& text,
+                        uint32_t rgb) = 0;
 };
 
 // The seven page properties of a printer, in the order of the printer state record.

@@ -101,7 +101,7 @@ void timinglines(PlotRun& run) {
   if (step == 0) return;
   const bool lefttimes = !(p.batchcontinue && v.settings.scrolling != 0);
   const float x0 = v.batch.batchflag && p.batchcontinue ? p.labelwidth - v.settings.tracespacing / 2
-                                                         : static_cast<float>(p.labelwidth - 10);
+                                                        : static_cast<float>(p.labelwidth - 10);
   int32_t time = 0;
   int16_t x = 0, y = 0;
   TimeColumn left(v);

@@ -58,7 +58,8 @@ void processtrace(Viewer& v, int32_t nsamp) {
   }
   if (!v.view.proc.any()) return;
   processwindow(v, v.buf.trdata, nsamp, w, v.buf.trhead[word::kFirstTime]);
-  if (p.pclipvalue > 0) clipsamples(std::span<float>(v.buf.trdata.data() + 1, static_cast<size_t>(nsamp)), p.pclipvalue);
+  if (p.pclipvalue > 0)
+    clipsamples(std::span<float>(v.buf.trdata.data() + 1, static_cast<size_t>(nsamp)), p.pclipvalue);
 }
 
 void pagepercentileclip(Viewer& v) {
@@ -100,7 +101,8 @@ std::vector<std::string> colorbarlabels(const Viewer& v) {
   // The sample value that paints full colour: the one that would swing one
   // trace spacing (or the clip) at the gain and divisor of the plot.
   const double full = p.clipamp > 0 ? p.clipamp : s.tracespacing;
-  const double top = s.tracespacing > 0 ? v.file.datadivisor * full / (std::pow(10.0, s.normdivisor / 20.0) * s.tracespacing) : 0;
+  const double top =
+      s.tracespacing > 0 ? v.file.datadivisor * full / (std::pow(10.0, s.normdivisor / 20.0) * s.tracespacing) : 0;
   return {shortnumber(top), "0", shortnumber(-top)};
 }
 
@@ -130,14 +132,17 @@ void drawcolorbar(Viewer& v) {
   // Full positive colour at the top, full negative at the bottom.
   for (int y = 0; y < h; ++y) {
     const int d = kDensityLevels - static_cast<int>(std::lround(2.0 * kDensityLevels * y / (h - 1)));
-    std::fill_n(dc.bits + static_cast<int64_t>(top + y) * dc.stride + barleft, barw, p.densitytable[static_cast<size_t>(d + kDensityLevels)]);
+    std::fill_n(dc.bits + static_cast<int64_t>(top + y) * dc.stride + barleft, barw,
+                p.densitytable[static_cast<size_t>(d + kDensityLevels)]);
   }
   pic.line(barleft - 1, top - 1, right, top - 1);
   pic.line(barleft - 1, top + h, right, top + h);
   pic.line(barleft - 1, top - 1, barleft - 1, top + h);
   pic.line(right, top - 1, right, top + h);
   const int ys[3] = {top - texth / 2, top + h / 2 - texth / 2, top + h - texth / 2};
-  for (int k = 0; k < 3; ++k) pic.drawText(barleft - margin - pic.textWidth(labels[static_cast<size_t>(k)]), ys[k], labels[static_cast<size_t>(k)]);
+  for (int k = 0; k < 3; ++k)
+    pic.drawText(barleft - margin - pic.textWidth(labels[static_cast<size_t>(k)]), ys[k],
+                 labels[static_cast<size_t>(k)]);
   if (!cliptext.empty()) pic.drawText(right - pic.textWidth(cliptext), top + h + texth / 2 + 2, cliptext);
 }
 

@@ -12,8 +12,8 @@
 namespace tarnell {
 
 bool fitenabled(const Viewer& v) {
-  return v.file.datafile > 0 && v.ui.nexttrace && !v.plot.running && v.settings.scrolling == 0 &&
-         !v.file.scrollmode && v.plot.tracesplotted > 0;
+  return v.file.datafile > 0 && v.ui.nexttrace && !v.plot.running && v.settings.scrolling == 0 && !v.file.scrollmode &&
+         v.plot.tracesplotted > 0;
 }
 
 FitSpacing fitspacing(const Viewer& v, int width) {

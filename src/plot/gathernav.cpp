@@ -54,7 +54,7 @@ GatherIndex& indexfor(Viewer& v) {
 void walk(Viewer& v, GatherIndex& ix, int64_t upto) {
   if (ix.complete || ix.walkedto > upto) return;
   const int32_t h = v.file.datafile;
-  TraceBuffers b;  // the walk leaves the trace in hand alone
+  TraceBuffers b;           // the walk leaves the trace in hand alone
   b.format = v.buf.format;  // and reads the file as the open found it
   int64_t p = llseek(h, ix.walkedto, 0);
   while (p >= 0 && p <= upto) {

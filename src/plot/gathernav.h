@@ -27,12 +27,12 @@ struct Viewer;
 
 // The traces of the file from its start, as far as a walk has gone.
 struct GatherIndex {
-  std::string file;             // the data file the index belongs to
-  int64_t filesize = -1;        // its size when the index was begun
-  std::vector<int64_t> trace;   // position of each trace header walked, in order
-  std::vector<uint8_t> flags;   // per trace: kEndsGather, kPanelMarker
-  int64_t walkedto = 0;         // where the walk stands: the next trace's position
-  bool complete = false;        // the walk reached the end of the traces
+  std::string file;            // the data file the index belongs to
+  int64_t filesize = -1;       // its size when the index was begun
+  std::vector<int64_t> trace;  // position of each trace header walked, in order
+  std::vector<uint8_t> flags;  // per trace: kEndsGather, kPanelMarker
+  int64_t walkedto = 0;        // where the walk stands: the next trace's position
+  bool complete = false;       // the walk reached the end of the traces
   static constexpr uint8_t kEndsGather = 1;
   static constexpr uint8_t kPanelMarker = 2;
 };
@@ -41,8 +41,8 @@ struct GatherIndex {
 struct GatherCommands {
   bool previous = false;  // Previous Gather and First Gather: not at the first gather
   bool first = false;
-  bool last = false;      // Last Gather: a file is open
-  bool next = false;      // Next (its keys): as the Next button
+  bool last = false;  // Last Gather: a file is open
+  bool next = false;  // Next (its keys): as the Next button
 };
 GatherCommands gathercommands(const Viewer& v);
 

@@ -31,16 +31,16 @@ inline constexpr int kScrollLimit = 32767;
 }  // namespace design
 
 struct LayoutInput {
-  double height = 0, width = 0;   // the window's outer size in twips
+  double height = 0, width = 0;  // the window's outer size in twips
   double twipsperpixelx = 15, twipsperpixely = 15;
-  int16_t autosize = 0;           // "Auto Size Window" check box
+  int16_t autosize = 0;  // "Auto Size Window" check box
   float hmultiplier = 1;
   float devwidth = 1920, dpix = 96;
   int16_t scrolling = 0;
   bool scrollmode = false;
   // Current state (pixels), kept where the rule does not change it.
   int picture1width = 1, picture1height = 1;
-  int picture2border = 0;         // border width of the viewport on each side
+  int picture2border = 0;  // border width of the viewport on each side
   bool hscrollvisible = true;
   int hscrollvalue = 0, vscrollvalue = 0;
   int hscrollmax = 0, vscrollmax = 0;
@@ -52,9 +52,9 @@ struct Rect {
 };
 
 struct LayoutResult {
-  bool resized = false;           // false: the window was too low, only the image moved
+  bool resized = false;  // false: the window was too low, only the image moved
   Rect picture2, vscroll1, hscroll1;
-  int picture1width = 1;          // pixels
+  int picture1width = 1;  // pixels
   int picture2innerwidth = 0, picture2innerheight = 0;
   bool hscrollvisible = true;
   int hscrollvalue = 0, vscrollvalue = 0;

@@ -90,8 +90,8 @@ bool heightwarnings(Viewer& v) {
     v.show(Buttons::OK, Icon::Critical, "Too Many Samples.");
   }
   if (p.nrows > 16384) {
-    v.msgtext = "The requested image is more than 16384 pixel elements high." + crlf +
-                "Only the first 16K will be visible.";
+    v.msgtext =
+        "The requested image is more than 16384 pixel elements high." + crlf + "Only the first 16K will be visible.";
     if (v.show(Buttons::OKCancel, Icon::Information, "Image too tall") == Answer::Cancel) return false;
   }
   return true;
@@ -172,9 +172,7 @@ void placewindow(Viewer& v) {
 }
 
 // Whether this page continues a batch strip from the trace the page before marked.
-bool restarts(const Viewer& v) {
-  return v.settings.scrolling == 1 && v.batch.batchflag && v.plot.overlappos >= 0;
-}
+bool restarts(const Viewer& v) { return v.settings.scrolling == 1 && v.batch.batchflag && v.plot.overlappos >= 0; }
 
 // A batch strip moves on by the columns that fit a page (at least one): a
 // trace in a column left of that is whole on this page, and every trace from
@@ -304,14 +302,15 @@ void painttrace(TraceRun& run) {
   int32_t nrows = std::min<int64_t>(p.nrows, static_cast<int64_t>(p.tracerows.size()) - 1);
   int32_t nsamp = std::min<int64_t>(v.file.nsamp, static_cast<int64_t>(v.buf.trdata.size()) - 1);
   // A window of a long trace: its own samples (word 58 counts them).
-  if (v.buf.format.recordsamples > 0) nsamp = std::min<int32_t>(nsamp, std::max<int16_t>(v.buf.trhead[word::kSamples], 0));
+  if (v.buf.format.recordsamples > 0)
+    nsamp = std::min<int32_t>(nsamp, std::max<int16_t>(v.buf.trhead[word::kSamples], 0));
   processtrace(v, nsamp);
   if (v.view.density) {
     paintdensity(run, nrows, nsamp);
     if (!v.view.overlay) return;
   }
-  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
-            p.clipamp, s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
+  normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp, p.clipamp,
+            s.normalize, s.tracespacing, v.file.datadivisor, s.normdivisor);
   int32_t x = 0;
   if (run.r32(p.tracex, x)) MoveToEx(&v.picture1.dc(), x, p.headerheight);
   else if (run.leaving()) return;
@@ -499,8 +498,8 @@ void endoffile(Viewer& v) {
     // A file that ends inside a trace says so, once.
     TraceFormat& tf = v.buf.format;
     if (tf.cuttrace != 0 && !tf.cuttold) {
-      v.msgtext = "The file ends inside trace" + inttext(tf.cuttrace) + "; the traces before it are shown." + crlf +
-                  v.msgtext;
+      v.msgtext =
+          "The file ends inside trace" + inttext(tf.cuttrace) + "; the traces before it are shown." + crlf + v.msgtext;
       tf.cuttold = true;
     }
     v.show(Buttons::OK, Icon::None, kAppTitle);
@@ -587,8 +586,7 @@ void next(Viewer& v) {
   p.overlaprun = false;
   p.overlappos = -1;
   p.nextgatherpos = -1;
-  while (page(v)) {
-  }
+  while (page(v)) {}
 }
 
 }  // namespace tarnell

@@ -24,8 +24,13 @@ namespace tarnell {
 struct Viewer;
 
 // The run-time error numbers the plot reports, with their descriptions.
-enum class PlotError : int16_t { Overflow = 6, OutOfMemory = 7, Subscript = 9, DivisionByZero = 11,
-                                 InvalidProperty = 380 };
+enum class PlotError : int16_t {
+  Overflow = 6,
+  OutOfMemory = 7,
+  Subscript = 9,
+  DivisionByZero = 11,
+  InvalidProperty = 380
+};
 const char* ploterrortext(PlotError e);
 
 // Where the plot goes on after an error.

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "formats/tracefile.h"
-#include "library/replacefile.h"
 #include "library/proclib.h"
+#include "library/replacefile.h"
 #include "plot/pagecolumns.h"
 #include "viewer.h"
 
@@ -120,7 +120,8 @@ std::vector<std::string> headercells(const Viewer& v, size_t row) {
   std::vector<std::string> c{std::to_string(row + 1)};
   if (byfield(v.plot)) {
     const TraceFormat f = plottedformat(v.plot);
-    for (const HeaderField& h : tracefields()) c.push_back(std::to_string(fieldvalue(f, t.raw.data(), (h.firstbyte + 1) / 2)));
+    for (const HeaderField& h : tracefields())
+      c.push_back(std::to_string(fieldvalue(f, t.raw.data(), (h.firstbyte + 1) / 2)));
     return c;
   }
   for (int w = 1; w <= 120; ++w) c.push_back(std::to_string(t.trhead[w]));
@@ -188,8 +189,8 @@ std::string cursorreadout(const Viewer& v, int x, int y) {
   float amp = 0;
   const bool floats = t.trhead[word::kEncoding] == kFloatMarker;
   if (pos > -0.5 && pos < n - 0.5 &&
-      readsampleat(v.buf.format, v.file.datafile, t.filepos, floats, first + static_cast<int64_t>(std::floor(pos + 0.5)),
-                   amp))
+      readsampleat(v.buf.format, v.file.datafile, t.filepos, floats,
+                   first + static_cast<int64_t>(std::floor(pos + 0.5)), amp))
     s += "   Amplitude " + shortnumber(t.trhead[word::kTraceId] == traceid::kDead ? 0.0 : amp);
   return s;
 }

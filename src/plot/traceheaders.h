@@ -25,8 +25,8 @@ struct Viewer;
 
 // What the Trace Headers window holds between plots.
 struct TraceHeadersState {
-  bool open = false;   // the window is shown: a press on a trace selects its row
-  int selected = -1;   // the selected row, -1 for none
+  bool open = false;  // the window is shown: a press on a trace selects its row
+  int selected = -1;  // the selected row, -1 for none
 };
 
 // The name of a header word the viewer reads ("CDP"), empty for the others.

@@ -9,23 +9,23 @@
 namespace tarnell {
 
 struct DisplaySettings {
-  float tracespacing = 10;     // pixels between trace columns on the reference device
-  int16_t outdevice = 0;       // image reference device: 0 screen, 1 printer
-  float normdivisor = 10;      // trace gain in dB
-  float timingdivisor = 10000; // timing-line interval in microseconds
-  float endtime = 100;         // ms
-  float starttime = 0;         // ms
+  float tracespacing = 10;      // pixels between trace columns on the reference device
+  int16_t outdevice = 0;        // image reference device: 0 screen, 1 printer
+  float normdivisor = 10;       // trace gain in dB
+  float timingdivisor = 10000;  // timing-line interval in microseconds
+  float endtime = 100;          // ms
+  float starttime = 0;          // ms
   int16_t graphicssave = 1;
   int16_t normalize = 1;
   int16_t areafill = 1;
-  float ips = 10;              // inches of image per second of record time
+  float ips = 10;  // inches of image per second of record time
   int16_t clipon = 0;
   float clippct = 0;
-  int32_t forecolor = 0;          // traces and lines, 0x00BBGGRR
-  int32_t backcolor = 0x00FFFFFF; // image background
-  int32_t fontcolor = 0;          // annotation text
-  float hmultiplier = 1;       // horizontal window multiplier 1..6 (not stored)
-  int16_t scrolling = 0;       // "Scrolling" switch (not stored)
+  int32_t forecolor = 0;           // traces and lines, 0x00BBGGRR
+  int32_t backcolor = 0x00FFFFFF;  // image background
+  int32_t fontcolor = 0;           // annotation text
+  float hmultiplier = 1;           // horizontal window multiplier 1..6 (not stored)
+  int16_t scrolling = 0;           // "Scrolling" switch (not stored)
   // Reference-device metrics (not stored; measured).
   float dpix = 96;
   float dpi = 96;
@@ -52,11 +52,11 @@ struct UnreadFile {
 
 // Values of the settings machinery that live as long as the program.
 struct SettingsFileState {
-  std::string ininame;    // name of the settings file as found on disk
-  std::string startdir;   // current directory at start; the file lives here
+  std::string ininame;      // name of the settings file as found on disk
+  std::string startdir;     // current directory at start; the file lives here
   int16_t closestatus = 0;  // 0 = data file closed at exit, -1 = close failed
-  UnreadFile unread;      // "Tarnell.ini", when it could not be read
-  UnreadFile viewunread;  // "TarnellView.ini", when it could not be read
+  UnreadFile unread;        // "Tarnell.ini", when it could not be read
+  UnreadFile viewunread;    // "TarnellView.ini", when it could not be read
 };
 
 }  // namespace tarnell

@@ -238,9 +238,7 @@ void plotsele_spin(Viewer& v, int spin, bool up) {
   if (spin == 1 && !up && value >= 0) box = " " + box;
 }
 
-int16_t plotsele_check(const Viewer& v, PlotseleCheck which) {
-  return checkref(v, which);
-}
+int16_t plotsele_check(const Viewer& v, PlotseleCheck which) { return checkref(v, which); }
 
 void plotsele_setcheck(Viewer& v, PlotseleCheck which, int16_t value) {
   int16_t& box = checkref(v, which);
@@ -284,9 +282,8 @@ void plotsele_fontsele(Viewer& v) {
 }
 
 void plotsele_setsuggest(Viewer& v) {
-  std::optional<std::string> answer = v.platform.inputBox(
-      "Enter your new divisor constant. Current value shown.", "Set internal divisor",
-      singletext(v.file.datadivisor));
+  std::optional<std::string> answer = v.platform.inputBox("Enter your new divisor constant. Current value shown.",
+                                                          "Set internal divisor", singletext(v.file.datadivisor));
   // The divisor is kept in single precision: a value that becomes 0 or
   // infinite there would divide the traces by zero or flatten them.
   const double value = parsevalue(answer.value_or(""));

@@ -107,9 +107,7 @@ void applyline(Viewer& v, const IniLine& l, const std::string& line) {
   }
 }
 
-bool usable(const DeviceMetrics& m) {
-  return m.logpixelsx > 0 && m.logpixelsy > 0 && m.horzres > 0 && m.vertres > 0;
-}
+bool usable(const DeviceMetrics& m) { return m.logpixelsx > 0 && m.logpixelsy > 0 && m.horzres > 0 && m.vertres > 0; }
 
 }  // namespace
 

@@ -16,9 +16,9 @@ struct Viewer;
 void readsettings(Viewer& v);
 // Writes the 22 lines into the start directory; false when the file could not
 // be written. A file that was there at start but could not be read is left as
-// it is (true, nothing written): the program does not hold its values. The file routines show their messages; for an error they have
-// no message for (a denied access) *messageshown is false and the caller says
-// something itself. *failerrno gets the POSIX errno of the failure (0 when written).
+// it is (true, nothing written): the program does not hold its values. The file routines show their messages; for an
+// error they have no message for (a denied access) *messageshown is false and the caller says something itself.
+// *failerrno gets the POSIX errno of the failure (0 when written).
 bool writesettings(Viewer& v, int* failerrno = nullptr, bool* messageshown = nullptr);
 // The 22 lines exactly as written.
 std::string settingstext(const Viewer& v);

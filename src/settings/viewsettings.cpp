@@ -5,8 +5,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "library/replacefile.h"
 #include "data/fileapi.h"
+#include "library/replacefile.h"
 #include "plot/zoom.h"
 #include "settings/settings.h"
 #include "viewer.h"
@@ -109,8 +109,10 @@ ViewSettings parseviewsettings(const std::string& text) {
       todouble(value, 0, 100, s.proc.pclip);
     } else if ((key == "balance" || key == "reverse" || key == "colorbar" || key == "overlay") &&
                toint(value, 0, 1, n)) {
-      bool& flag = key == "balance" ? s.proc.balance : key == "reverse" ? s.proc.reverse
-                   : key == "colorbar" ? s.colorbar : s.overlay;
+      bool& flag = key == "balance"    ? s.proc.balance
+                   : key == "reverse"  ? s.proc.reverse
+                   : key == "colorbar" ? s.colorbar
+                                       : s.overlay;
       flag = n == 1;
     } else if (key == "openfilter" && toint(value, 1, kMostFilters, n)) {
       s.openfilter = n;

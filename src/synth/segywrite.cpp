@@ -169,7 +169,8 @@ bool writesegy(const Options& o, const std::string& path, std::string* reason) {
     return failwith(reason, "the SEG-Y sample format must be 1, 2, 3, 5 or 8");
   if (o.sorting < -1 || o.sorting > 32767) return failwith(reason, "the sorting code must be 0 to 32767");
   if (o.revision < 0 || o.revision > 2) return failwith(reason, "the SEG-Y revision must be 0, 1 or 2");
-  if (o.extendedheaders < -1 || o.extendedheaders > 1000) return failwith(reason, "extended headers must be -1 to 1000");
+  if (o.extendedheaders < -1 || o.extendedheaders > 1000)
+    return failwith(reason, "extended headers must be -1 to 1000");
   if (o.extendedheaders != 0 && o.revision == 0) return failwith(reason, "rev 0 has no extended textual headers");
   if (o.extendedheaders < 0 && o.revision != 2) return failwith(reason, "a count of -1 extended headers is rev 2's");
   if (o.fixedlength && o.revision == 0) return failwith(reason, "rev 0 has no fixed-length flag");
@@ -289,7 +290,8 @@ bool writesegy(const Options& o, const std::string& path, std::string* reason) {
   if (segy && !ebcdictext) {
     ok = pwriteall(fd, textheader(o, dataname, traces).data(), kTextBytes, 0);
     for (int n = 1; ok && n <= extendedcount(o); ++n)
-      ok = pwriteall(fd, extendedheader(o, n).data(), kTextBytes, kTextBytes + kBinaryBytes + int64_t{kTextBytes} * (n - 1));
+      ok = pwriteall(fd, extendedheader(o, n).data(), kTextBytes,
+                     kTextBytes + kBinaryBytes + int64_t{kTextBytes} * (n - 1));
   }
   if (segy && o.littleendian) {
     // The revision is two bytes, major then minor, in either byte order.

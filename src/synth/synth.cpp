@@ -17,16 +17,16 @@ using detail::SynthTrace;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kPeakHz = 25.0;           // Ricker dominant frequency
-constexpr double kHalfWidth = 0.045;       // seconds either side where the wavelet is not ~0
+constexpr double kPeakHz = 25.0;      // Ricker dominant frequency
+constexpr double kHalfWidth = 0.045;  // seconds either side where the wavelet is not ~0
 constexpr double kNearOffset = 100.0;
-constexpr double kDirectVelocity = 1700.0; // m/s
+constexpr double kDirectVelocity = 1700.0;  // m/s
 constexpr double kRefractorVelocity = 3200.0;
-constexpr double kMuteVelocity = 4000.0;    // mute line of the CDP gathers
-constexpr double kMaxStretch = 0.5;         // moveout beyond this share of t0 is muted
-constexpr double kNoise = 12.0;            // noise amplitude next to reflections of ~1000
+constexpr double kMuteVelocity = 4000.0;  // mute line of the CDP gathers
+constexpr double kMaxStretch = 0.5;       // moveout beyond this share of t0 is muted
+constexpr double kNoise = 12.0;           // noise amplitude next to reflections of ~1000
 constexpr float kInt16Scale = 20.0f;
-constexpr size_t kChunk = 4 << 20;         // bytes written per system write
+constexpr size_t kChunk = 4 << 20;  // bytes written per system write
 
 // splitmix64: turns any 64-bit value into a well-mixed one.
 uint64_t mix(uint64_t x) {
@@ -141,7 +141,8 @@ class Generator {
       }
     }
     // Muted (or before the first break): a tenth of the noise and nothing else.
-    const size_t quiet = quietuntil <= 0 ? 0 : std::min(trace_.size(), static_cast<size_t>(std::ceil(quietuntil / dt_)));
+    const size_t quiet =
+        quietuntil <= 0 ? 0 : std::min(trace_.size(), static_cast<size_t>(std::ceil(quietuntil / dt_)));
     const float noise = static_cast<float>(kNoise);
     for (size_t k = 0; k < quiet; ++k) trace_[k] = 0.1f * noise * r.triangular();
     for (size_t k = quiet; k < trace_.size(); ++k) trace_[k] += noise * r.triangular();
@@ -180,7 +181,9 @@ class Generator {
 // Buffers the file's bytes and writes them in large chunks.
 class Output {
  public:
-  explicit Output(const std::string& path) : f_(path, std::ios::binary | std::ios::trunc) { buf_.reserve(kChunk + 140000); }
+  explicit Output(const std::string& path) : f_(path, std::ios::binary | std::ios::trunc) {
+    buf_.reserve(kChunk + 140000);
+  }
   bool ok() const { return static_cast<bool>(f_); }
   void header(const std::array<int16_t, 121>& w) {
     unsigned char* p = grow(240);
@@ -287,7 +290,8 @@ std::vector<std::string> historylines(const Options& o, const std::string& datan
       "PROCESSING HISTORY FOR " + dataname,
       "LINE TN-104   AREA NORTH BASIN   CREW 7   PROCESSED 14-MAR-1997",
       "",
-      "STEP  1  FIELD TAPE INPUT      DEMULTIPLEX, " + std::to_string(o.traces) + " CHANNELS, " + ms + " MS, " + len + " MS",
+      "STEP  1  FIELD TAPE INPUT      DEMULTIPLEX, " + std::to_string(o.traces) + " CHANNELS, " + ms + " MS, " + len +
+          " MS",
       "STEP  2  GEOMETRY              SHOT INT 50 M, GROUP INT 25 M, NEAR OFFSET 100 M",
       "STEP  3  TRACE EDIT            " + std::to_string(dead) + " DEAD TRACES FLAGGED (CODE 2)",
       "STEP  4  GAIN RECOVERY         SPHERICAL DIVERGENCE, T**1.8",
@@ -305,9 +309,11 @@ std::vector<std::string> historylines(const Options& o, const std::string& datan
     l.push_back("STEP 12  CDP STACK             1/N NORMALISATION");
     l.push_back("STEP 13  FX DECONVOLUTION      WINDOW 15 TRACES");
   }
-  if (o.kind == Kind::Velscan) l.push_back("STEP 12  CONSTANT VELOCITY STACKS  PANELS OF " + std::to_string(o.traces) + " VELOCITIES");
+  if (o.kind == Kind::Velscan)
+    l.push_back("STEP 12  CONSTANT VELOCITY STACKS  PANELS OF " + std::to_string(o.traces) + " VELOCITIES");
   if (o.kind == Kind::Special) l.push_back("STEP 12  RECEIVER SORT         KEY WORD 6, TRACE WORD 8");
-  l.push_back("OUTPUT   " + std::string(kindname(o.kind)) + " data, " + fmt + " SAMPLES, " + std::to_string(tracecount(o)) + " TRACES");
+  l.push_back("OUTPUT   " + std::string(kindname(o.kind)) + " data, " + fmt + " SAMPLES, " +
+              std::to_string(tracecount(o)) + " TRACES");
   l.push_back("END OF HISTORY");
   return l;
 }
@@ -324,7 +330,8 @@ struct DeadTraces {
     forced = live >= 4 ? live / 3 : -1;
   }
   bool operator()(int64_t liveindex) const {
-    return liveindex == forced || (live >= 4 && mix(seed * 31ull + static_cast<uint64_t>(liveindex) + 0xDEADull) % 45 == 0);
+    return liveindex == forced ||
+           (live >= 4 && mix(seed * 31ull + static_cast<uint64_t>(liveindex) + 0xDEADull) % 45 == 0);
   }
 };
 
@@ -457,7 +464,8 @@ bool write(const Options& o, const std::string& path, std::string* reason) {
   if (o.padto > 0) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && static_cast<int64_t>(size) < o.padto) std::filesystem::resize_file(path, static_cast<uintmax_t>(o.padto), ec);
+    if (!ec && static_cast<int64_t>(size) < o.padto)
+      std::filesystem::resize_file(path, static_cast<uintmax_t>(o.padto), ec);
     if (ec) return failwith(reason, "cannot extend " + path + ": " + ec.message());
   }
   return true;

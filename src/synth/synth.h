@@ -71,29 +71,29 @@ enum class FileFormat { Native, Segy, Su };
 struct Options {
   Kind kind = Kind::Cdp;
   int gathers = 10;
-  int traces = 48;        // traces per gather (per panel; the whole section for stacked data)
-  int samples = 1000;     // 1..32767
-  int interval = 2000;    // microseconds, 1..32767
-  bool int16 = false;     // 16-bit samples instead of float
+  int traces = 48;      // traces per gather (per panel; the whole section for stacked data)
+  int samples = 1000;   // 1..32767
+  int interval = 2000;  // microseconds, 1..32767
+  bool int16 = false;   // 16-bit samples instead of float
   uint32_t seed = 1;
-  bool history = false;   // also write a processing-history file beside the data
-  int64_t padto = 0;      // when larger than the data, extend the file (sparsely) with zero bytes to this size
-                          // (SEG-Y and SU: to the next whole trace record at or above it)
+  bool history = false;  // also write a processing-history file beside the data
+  int64_t padto = 0;     // when larger than the data, extend the file (sparsely) with zero bytes to this size
+                         // (SEG-Y and SU: to the next whole trace record at or above it)
 
   // SEG-Y and SU only.
   FileFormat file = FileFormat::Native;
-  int segyformat = 1;        // sample format code 1, 2, 3, 5 or 8 (SU: 5)
-  int sorting = -1;          // binary header sorting code; -1: the kind's own; 0: none
-  bool littleendian = false; // every field and sample least significant byte first
-  bool ascii = false;        // the textual headers in ASCII instead of EBCDIC
-  int revision = 1;          // 0, 1 or 2
-  int extendedheaders = 0;   // extended textual headers after the binary header; -1 (rev 2):
-                             // two stanzas and a closing "((SEG: EndText))" one, counted as -1
-  bool fixedlength = false;  // the binary header's fixed-length flag (rev 1 and 2)
-  bool tracecounts = true;   // samples and interval in every trace header (else 0 there)
+  int segyformat = 1;             // sample format code 1, 2, 3, 5 or 8 (SU: 5)
+  int sorting = -1;               // binary header sorting code; -1: the kind's own; 0: none
+  bool littleendian = false;      // every field and sample least significant byte first
+  bool ascii = false;             // the textual headers in ASCII instead of EBCDIC
+  int revision = 1;               // 0, 1 or 2
+  int extendedheaders = 0;        // extended textual headers after the binary header; -1 (rev 2):
+                                  // two stanzas and a closing "((SEG: EndText))" one, counted as -1
+  bool fixedlength = false;       // the binary header's fixed-length flag (rev 1 and 2)
+  bool tracecounts = true;        // samples and interval in every trace header (else 0 there)
   bool extendedinterval = false;  // rev 2: the interval only in the binary header's extended
                                   // (double) field, 0 in the short one and in the trace headers
-  int64_t keyoffset = 0;     // added to every gather key (field record, CDP)
+  int64_t keyoffset = 0;          // added to every gather key (field record, CDP)
 };
 
 // Writes the data file (and the history file); false with a reason on failure.

@@ -169,8 +169,10 @@ TEST_F(ExitTest, ADeniedSettingsFileOffersToExitWithoutSaving) {
   ASSERT_EQ(platform.boxes.size(), 1u);
   const MessageBoxSpec& box = platform.boxes[0];
   // The view settings file beside it cannot be written either: the one question names both.
-  EXPECT_EQ(box.text.rfind("The settings file " + denied + "/Tarnell.ini could not be written:\r\nPermission denied\r\n"
-                           "The view settings file " + denied + "/TarnellView.ini could not be written:",
+  EXPECT_EQ(box.text.rfind("The settings file " + denied +
+                               "/Tarnell.ini could not be written:\r\nPermission denied\r\n"
+                               "The view settings file " +
+                               denied + "/TarnellView.ini could not be written:",
                            0),
             0u)
       << box.text;
@@ -191,8 +193,9 @@ TEST_F(ExitTest, AFailureTheFileRoutinesReportedIsFollowedByTheOfferToExitWithou
   EXPECT_NO_THROW(fileexit(v));
   ASSERT_EQ(platform.boxes.size(), 2u);
   EXPECT_EQ(platform.boxes[0].title, "File Error");
-  EXPECT_EQ(platform.boxes[1].text, "The settings file " + (dir / "Tarnell.ini").string() +
-                                        " could not be written:\r\nIs a directory\r\n\r\nExit without saving the settings?");
+  EXPECT_EQ(platform.boxes[1].text,
+            "The settings file " + (dir / "Tarnell.ini").string() +
+                " could not be written:\r\nIs a directory\r\n\r\nExit without saving the settings?");
 
   platform.answers = {Answer::No, Answer::Yes};  // no retry; leave
   EXPECT_THROW(fileexit(v), ProgramEnded);
@@ -207,7 +210,8 @@ TEST_F(ExitTest, WhenNeitherSettingsFileCanBeWrittenOneAnswerCoversBoth) {
   EXPECT_EQ(platform.boxes[0].title, "File Error");
   EXPECT_EQ(platform.boxes[1].text, "The settings file " + (dir / "Tarnell.ini").string() +
                                         " could not be written:\r\nIs a directory\r\n"
-                                        "The view settings file " + (dir / "TarnellView.ini").string() +
+                                        "The view settings file " +
+                                        (dir / "TarnellView.ini").string() +
                                         " could not be written:\r\nIs a directory\r\n"
                                         "\r\nExit without saving the settings?");
 }

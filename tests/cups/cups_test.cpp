@@ -42,8 +42,8 @@
 #include "output/print.h"
 #include "output/printdialog.h"
 #include "platform/qt/headless.h"
-#include "plot/layout.h"
 #include "platform/qt/qtprinter.h"
+#include "plot/layout.h"
 #include "settings/settings.h"
 #include "viewer.h"
 
@@ -57,10 +57,10 @@ namespace {
 
 // The private scheduler and its queue, for the whole test program.
 struct Scheduler {
-  std::string skipreason;  // why this machine cannot run the tests; empty when it can
-  std::string failure;     // why the scheduler or its queue could not be set up
-  fs::path dir;            // its folder: configuration, spool, logs, the queue's output
-  std::string queue;       // the queue's name
+  std::string skipreason;    // why this machine cannot run the tests; empty when it can
+  std::string failure;       // why the scheduler or its queue could not be set up
+  fs::path dir;              // its folder: configuration, spool, logs, the queue's output
+  std::string queue;         // the queue's name
   std::string instanceconf;  // the queue's cups-pdf configuration in /etc/cups
   pid_t pid = -1;
 
@@ -154,22 +154,22 @@ void startscheduler() {
   chmod((g.dir / "tmp").c_str(), 01777);
 
   const std::string d = g.dir.string();
-  write(g.dir / "cupsd.conf",
-        "Listen " + g.socket() +
-            "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+  write(g.dir / "cupsd.conf", "Listen " + g.socket() +
+                                  "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
   write(g.dir / "cups-files.conf", "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
                                        "/cache\nStateDir " + d + "/state\nTempDir " + d +
                                        "/tmp\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                                       "AccessLog " + d + "/log/access_log\nErrorLog " + d +
-                                       "/log/error_log\nPageLog " + d + "/log/page_log\n"
+                                       "AccessLog " +
+                                       d + "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
+                                       "/log/page_log\n"
                                        "User lp\nGroup lp\nSystemGroup root\n");
   // The queue's own cups-pdf configuration: its output folder, the job's
   // title in the file name, and pictures kept at the resolution printed.
   g.instanceconf = "/etc/cups/cups-pdf-" + instance + ".conf";
-  write(g.instanceconf, "Out " + (g.out()).string() + "\nAnonDirName " + g.out().string() +
-                            "\nLabel 1\nUserUMask 0022\nGrp root\n");
+  write(g.instanceconf,
+        "Out " + (g.out()).string() + "\nAnonDirName " + g.out().string() + "\nLabel 1\nUserUMask 0022\nGrp root\n");
 
   g.pid = fork();
   if (g.pid == 0) {
@@ -313,8 +313,9 @@ struct QueuePrint : ::testing::Test {
     data = (work / "cdp.dat").string();
     const char* bin = std::getenv("TARNELL_BIN");
     std::string synth = std::string(bin ? bin : ".") + "/tarnell-synth";
-    ASSERT_EQ(std::system((synth + " --type cdp --gathers 3 --traces 24 --samples 500 -o '" + data + "' >/dev/null").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((synth + " --type cdp --gathers 3 --traces 24 --samples 500 -o '" + data + "' >/dev/null").c_str()),
+        0);
     log = std::fopen((work / "messages.txt").c_str(), "w");
     platform = std::make_unique<QueuePlatform>(log, data);
     v = std::make_unique<Viewer>(*platform);

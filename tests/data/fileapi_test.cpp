@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "library/lowfile.h"
 #include "support/faulty_filecalls.h"
 #include "support/fixtures.h"
-#include "library/lowfile.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
 
@@ -116,10 +116,9 @@ TEST_F(FileApiTest, TheDescriptionIsTheSystemsTextForTheErrorThatHappened) {
 
 TEST(ErrNumber, SystemErrorsMapOntoTheTablesNumbers) {
   const std::pair<int, int16_t> rows[] = {
-      {0, 0},        {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70},    {EPERM, 70},   {ENOSPC, 61},
-      {EDQUOT, 61},  {EMFILE, 67}, {ENFILE, 67},  {EIO, 57},       {EISDIR, 75},  {EROFS, 75},
-      {EEXIST, 75},  {ENAMETOOLONG, 52},          {EINVAL, 52},    {ENOMEDIUM, 71},
-      {ENXIO, 68},   {EXDEV, 74},  {EPIPE, 75},   {ECONNRESET, 75},
+      {0, 0},       {ENOENT, 53},    {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70}, {ENOSPC, 61},     {EDQUOT, 61},
+      {EMFILE, 67}, {ENFILE, 67},    {EIO, 57},     {EISDIR, 75}, {EROFS, 75}, {EEXIST, 75},     {ENAMETOOLONG, 52},
+      {EINVAL, 52}, {ENOMEDIUM, 71}, {ENXIO, 68},   {EXDEV, 74},  {EPIPE, 75}, {ECONNRESET, 75},
   };
   for (const auto& [err, num] : rows) EXPECT_EQ(errnumber(err), num) << err;
   // Nothing lands on the OK-only boxes that would retry an open for ever.
@@ -212,7 +211,8 @@ TEST_F(FileApiTest, RunningOutOfFileNumbersIsTooManyFiles) {
   for (int i = 1; i <= RtFileTable::kMaxFiles; ++i) ASSERT_EQ(fileopener(v, path, 2), i);
   platform.answers = {Answer::No};
   EXPECT_EQ(fileopener(v, path, 2), 0);
-  EXPECT_EQ(platform.boxtexts(), std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EMFILE)});
+  EXPECT_EQ(platform.boxtexts(),
+            std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EMFILE)});
 }
 
 TEST_F(FileApiTest, ModeFiveOpensThroughTheLowLevelHandleAndFailsSilently) {
@@ -313,7 +313,8 @@ TEST_F(FileApiTest, AWritableFileInAFolderThatTakesNoTempIsRewrittenInPlaceOnlyW
 TEST_F(FileApiTest, ModeOneOnAFolderIsAnAccessError) {
   platform.answers = {Answer::No};
   EXPECT_EQ(fileopener(v, tempfolder(), 1), 0);
-  EXPECT_EQ(platform.boxtexts(), std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EISDIR)});
+  EXPECT_EQ(platform.boxtexts(),
+            std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EISDIR)});
 }
 
 TEST_F(FileApiTest, AppendAddsToTheEnd) {
@@ -425,8 +426,8 @@ TEST_F(FileApiTest, FileCheckGoesOnWithoutAPromptOtherwise) {
   const struct {
     std::string name;
     int16_t mode;
-  } rows[] = {{existing, 2}, {existing, 3}, {existing, 4}, {missing, 1}, {missing, 3},
-              {missing, 4},  {missing, 5},  {folder, 1}};
+  } rows[] = {{existing, 2}, {existing, 3}, {existing, 4}, {missing, 1},
+              {missing, 3},  {missing, 4},  {missing, 5},  {folder, 1}};
   for (const auto& r : rows) {
     int16_t mode = r.mode;
     EXPECT_EQ(filecheck(v, r.name, mode), 1) << r.name << " " << r.mode;

@@ -9,8 +9,10 @@ TEST(FileInfo, ALabelHasOneLinePerLineBreakMoreIncludingATrailingOne) {
   struct Case {
     const char* text;
     int lines;
-  } cases[] = {{"", 1}, {"/data/a.dat", 1}, {"a\r\nb", 2}, {"a\r\n", 2}, {"\r\n No History File", 2},
-               {" 1000 Samples  2000 microsec/sample\r\n CDP Gather Data\r\n", 3}, {"a\nb\rc", 3}};
+  } cases[] = {
+      {"", 1},       {"/data/a.dat", 1},          {"a\r\nb", 2},
+      {"a\r\n", 2},  {"\r\n No History File", 2}, {" 1000 Samples  2000 microsec/sample\r\n CDP Gather Data\r\n", 3},
+      {"a\nb\rc", 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(labellines(c.text), c.lines) << c.text;
     EXPECT_EQ(labelheight(c.text), 192 * c.lines) << c.text;

@@ -45,21 +45,66 @@ TEST(GatherKey, EachLayoutGivesTheGathersItsHeadersForm) {
   at["crossline"] = {205, 4};
   at["cdp"] = {221, 4};
   const std::vector<KeyCase> cases = {
-      {test::shots(12, 48, 1), {}, false, Role::fieldrecord, " Gathers by field record (bytes 9-12); the sorting code 1 agrees"},
-      {test::shots(12, 48, 4), {}, false, Role::fieldrecord, " Gathers by field record (bytes 9-12); the sorting code 4 says stacked"},
-      {test::shots(1, 48, 1), {}, false, Role::fieldrecord, " Gathers by field record (bytes 9-12); the sorting code 1 agrees"},
+      {test::shots(12, 48, 1),
+       {},
+       false,
+       Role::fieldrecord,
+       " Gathers by field record (bytes 9-12); the sorting code 1 agrees"},
+      {test::shots(12, 48, 4),
+       {},
+       false,
+       Role::fieldrecord,
+       " Gathers by field record (bytes 9-12); the sorting code 4 says stacked"},
+      {test::shots(1, 48, 1),
+       {},
+       false,
+       Role::fieldrecord,
+       " Gathers by field record (bytes 9-12); the sorting code 1 agrees"},
       {test::cdpgathers(3, 24, 2), {}, false, Role::cdp, " Gathers by CDP (bytes 21-24); the sorting code 2 agrees"},
-      {test::cdpgathers(3, 120, 0), {}, false, Role::cdp, " Gathers by CDP (bytes 21-24); the file gives no sorting code"},
-      {test::cdpgathers(3, 500, 4), {}, false, Role::cdp, " Gathers by CDP (bytes 21-24); the sorting code 4 says stacked"},
-      {test::stack2d(300, 4), {}, true, Role::fieldrecord, " A stacked section: no key forms gathers; the sorting code 4 agrees"},
-      {test::stack2d(300, 2), {}, true, Role::fieldrecord, " A stacked section: no key forms gathers; the sorting code 2 says CDP gathers"},
-      {test::volume(5, 40, true, 4), {}, false, Role::inlinenum, " Gathers by inline (bytes 189-192); the sorting code 4 says stacked"},
-      {test::volume(5, 40, false, 4), {}, false, Role::crossline, " Gathers by crossline (bytes 193-196); the sorting code 4 says stacked"},
+      {test::cdpgathers(3, 120, 0),
+       {},
+       false,
+       Role::cdp,
+       " Gathers by CDP (bytes 21-24); the file gives no sorting code"},
+      {test::cdpgathers(3, 500, 4),
+       {},
+       false,
+       Role::cdp,
+       " Gathers by CDP (bytes 21-24); the sorting code 4 says stacked"},
+      {test::stack2d(300, 4),
+       {},
+       true,
+       Role::fieldrecord,
+       " A stacked section: no key forms gathers; the sorting code 4 agrees"},
+      {test::stack2d(300, 2),
+       {},
+       true,
+       Role::fieldrecord,
+       " A stacked section: no key forms gathers; the sorting code 2 says CDP gathers"},
+      {test::volume(5, 40, true, 4),
+       {},
+       false,
+       Role::inlinenum,
+       " Gathers by inline (bytes 189-192); the sorting code 4 says stacked"},
+      {test::volume(5, 40, false, 4),
+       {},
+       false,
+       Role::crossline,
+       " Gathers by crossline (bytes 193-196); the sorting code 4 says stacked"},
       {test::prestack3d(10, 12), {}, false, Role::cdp, " Gathers by CDP (bytes 21-24); the sorting code 2 agrees"},
-      {test::volume(5, 40, true, 0, at), moved(), false, Role::inlinenum, " Gathers by inline (bytes 201-204); the file gives no sorting code"},
-      {test::volume(5, 40, true, 0, at), {}, true, Role::fieldrecord, " A stacked section: no key forms gathers; the file gives no sorting code"},
+      {test::volume(5, 40, true, 0, at), moved(), false, Role::inlinenum,
+       " Gathers by inline (bytes 201-204); the file gives no sorting code"},
+      {test::volume(5, 40, true, 0, at),
+       {},
+       true,
+       Role::fieldrecord,
+       " A stacked section: no key forms gathers; the file gives no sorting code"},
       {shotswithcdpofshot(2), {}, false, Role::cdp, " Gathers by CDP (bytes 21-24); the sorting code 2 agrees"},
-      {shotswithcdpofshot(0), {}, false, Role::fieldrecord, " Gathers by field record (bytes 9-12); the file gives no sorting code"},
+      {shotswithcdpofshot(0),
+       {},
+       false,
+       Role::fieldrecord,
+       " Gathers by field record (bytes 9-12); the file gives no sorting code"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.layout.name + " sorting " + std::to_string(c.layout.sorting));
@@ -109,7 +154,8 @@ TEST(GatherKey, LittleEndianFilesAndShortRunsHereAndThere) {
   Layout l = test::cdpgathers(0, 24, 0);
   l.order = ByteOrder::little;
   for (int g = 0; g < 6; ++g)
-    for (int t = 0; t < (g == 2 ? 1 : 24); ++t) l.trace({{"cdp", 1001 + g}, {"offset", 100 + 50 * t}, {"fldr", 10 + g + 2 * t}});
+    for (int t = 0; t < (g == 2 ? 1 : 24); ++t)
+      l.trace({{"cdp", 1001 + g}, {"offset", 100 + 50 * t}, {"fldr", 10 + g + 2 * t}});
   const GatherKey k = decideon(l);
   EXPECT_FALSE(k.section);
   EXPECT_EQ(k.role, Role::cdp);

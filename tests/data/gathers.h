@@ -25,14 +25,18 @@ struct GatherTrace {
 // (from 0) keyed 1001 + g in word 12, trace t numbered t + 1 in word 14, word
 // 88 = 1 on each gather's last trace, `nsamp` 16-bit samples of value
 // amplitude at `srate` microseconds. extra adds words to the first trace.
-inline std::string gatherfile(int gathers, int traces, int16_t type = 1, int16_t nsamp = 10,
-                              int16_t srate = 2000, std::map<int, int16_t> extra = {}, float amplitude = 100) {
+inline std::string gatherfile(int gathers, int traces, int16_t type = 1, int16_t nsamp = 10, int16_t srate = 2000,
+                              std::map<int, int16_t> extra = {}, float amplitude = 100) {
   std::string bytes;
   for (int g = 0; g < gathers; ++g)
     for (int t = 0; t < traces; ++t) {
       TraceSpec s;
-      s.words = {{1, type}, {2, static_cast<int16_t>(gathers * traces)}, {12, static_cast<int16_t>(1001 + g)},
-                 {14, static_cast<int16_t>(t + 1)}, {58, nsamp}, {59, srate}};
+      s.words = {{1, type},
+                 {2, static_cast<int16_t>(gathers * traces)},
+                 {12, static_cast<int16_t>(1001 + g)},
+                 {14, static_cast<int16_t>(t + 1)},
+                 {58, nsamp},
+                 {59, srate}};
       if (t == traces - 1) s.words[88] = 1;
       if (g == 0 && t == 0)
         for (auto [k, w] : extra) s.words[k] = w;

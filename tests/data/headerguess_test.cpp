@@ -88,7 +88,8 @@ TEST(HeaderGuess, FindsKeysAtRandomPlaces) {
     const std::vector<std::string> cuberoles = {"inline", "crossline"};
     auto at = randomplaces(rng, {"inline", "crossline", "cdp"});
     Layout v = test::volume(6, 30, true, 4, at);
-    for (size_t i = 0; i < v.headers.size(); ++i) test::putfield(v.headers[i], at["cdp"].byte, 4, 5000 + static_cast<int64_t>(i));
+    for (size_t i = 0; i < v.headers.size(); ++i)
+      test::putfield(v.headers[i], at["cdp"].byte, 4, 5000 + static_cast<int64_t>(i));
     expectfound(v, cuberoles);
   }
 }

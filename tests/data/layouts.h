@@ -28,11 +28,11 @@ inline void putfield(Header& h, int byte, int size, int64_t v, ByteOrder order =
 
 struct Layout {
   std::string name;
-  int sorting = 0;              // the binary header's sorting code
+  int sorting = 0;  // the binary header's sorting code
   std::vector<Header> headers;
   std::map<std::string, KeyField> at;  // the role names the layout fills, where
   ByteOrder order = ByteOrder::big;
-  int16_t samples = 4;          // samples a trace (IEEE floats)
+  int16_t samples = 4;  // samples a trace (IEEE floats)
 
   // One more trace with the given fields (role name -> value) at their places.
   void trace(const std::map<std::string, int64_t>& values) {
@@ -45,7 +45,7 @@ struct Layout {
 };
 
 inline const std::map<std::string, KeyField> kStandard = {
-    {"fldr", {9, 4}}, {"channel", {13, 4}}, {"ep", {17, 4}},     {"cdp", {21, 4}},      {"offset", {37, 4}},
+    {"fldr", {9, 4}}, {"channel", {13, 4}}, {"ep", {17, 4}},      {"cdp", {21, 4}},        {"offset", {37, 4}},
     {"sx", {73, 4}},  {"gx", {81, 4}},      {"inline", {189, 4}}, {"crossline", {193, 4}},
 };
 
@@ -55,8 +55,9 @@ inline Layout shots(int count, int channels, int sorting, std::map<std::string, 
   for (int s = 0; s < count; ++s)
     for (int c = 0; c < channels; ++c) {
       const int64_t offset = -25 * (channels / 2) + 50 * c;
-      std::map<std::string, int64_t> v = {{"fldr", 101 + s},         {"channel", c + 1},         {"cdp", 2 * s + c + 1},
-                                          {"offset", offset},        {"sx", 500000 + 50 * s},    {"gx", 500000 + 50 * s + offset}};
+      std::map<std::string, int64_t> v = {{"fldr", 101 + s},       {"channel", c + 1},
+                                          {"cdp", 2 * s + c + 1},  {"offset", offset},
+                                          {"sx", 500000 + 50 * s}, {"gx", 500000 + 50 * s + offset}};
       if (l.at.count("ep")) v["ep"] = 1001 + s;
       l.trace(v);
     }
@@ -81,7 +82,8 @@ inline Layout stack2d(int traces, int sorting) {
 
 // A 3D post-stack volume, the CDP holding the crossline: sorted by inline
 // (crossline within) or by crossline.
-inline Layout volume(int inlines, int crosslines, bool byinline, int sorting, std::map<std::string, KeyField> at = kStandard) {
+inline Layout volume(int inlines, int crosslines, bool byinline, int sorting,
+                     std::map<std::string, KeyField> at = kStandard) {
   Layout l{byinline ? "3D post-stack by inline" : "3D post-stack by crossline", sorting, {}, std::move(at)};
   const int outer = byinline ? inlines : crosslines, inner = byinline ? crosslines : inlines;
   for (int a = 0; a < outer; ++a)
@@ -98,7 +100,8 @@ inline Layout prestack3d(int crosslines, int fold) {
   for (int il = 0; il < 3; ++il)
     for (int xl = 0; xl < crosslines; ++xl)
       for (int t = 0; t < fold; ++t)
-        l.trace({{"inline", 50 + il}, {"crossline", 20 + xl}, {"cdp", 10000 + il * 1000 + xl}, {"offset", 100 * (t + 1)}});
+        l.trace(
+            {{"inline", 50 + il}, {"crossline", 20 + xl}, {"cdp", 10000 + il * 1000 + xl}, {"offset", 100 * (t + 1)}});
   return l;
 }
 

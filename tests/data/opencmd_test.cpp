@@ -11,11 +11,13 @@ using test::TraceSpec;
 
 namespace {
 
-const std::string kCorrupt3 = "This data appears to be corrupt.\r\nNumber of samples,traces or sample-\r\n"
-                              "rate are not valid.  Can not continue.";
+const std::string kCorrupt3 =
+    "This data appears to be corrupt.\r\nNumber of samples,traces or sample-\r\n"
+    "rate are not valid.  Can not continue.";
 const std::string kCorrupt2 = "This data appears to be corrupt.\r\nCan not continue";
-const std::string kTooLong = "I'm sorry you have exceed 16K/32K samples.\r\nIt will be necessary to truncate this data\r\n"
-                             "before using this program";
+const std::string kTooLong =
+    "I'm sorry you have exceed 16K/32K samples.\r\nIt will be necessary to truncate this data\r\n"
+    "before using this program";
 
 TraceSpec first(std::map<int, int16_t> words, int nsamp, bool floats = false) {
   TraceSpec t;
@@ -45,9 +47,10 @@ TEST(FileOpen, TheDialogStartsInTheLastFolderAndCancelChangesNothingNotEvenLastd
   ASSERT_EQ(f.p.opendialogspecs.size(), 1u);
   const FileDialogSpec& s = f.p.opendialogspecs[0];
   EXPECT_EQ(s.initialdir, "/data/lines");
-  EXPECT_EQ(s.filter,
-            "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy;*.seg)|*.sgy;*.SGY;*.segy;*.SEGY;*.seg;*.SEG|"
-            "SU (*.su)|*.su;*.SU|All Data (*.*)|*.*");
+  EXPECT_EQ(
+      s.filter,
+      "Data (*.dat)|*.dat|Raw Data (*.raw)|*.raw|SEG-Y (*.sgy;*.segy;*.seg)|*.sgy;*.SGY;*.segy;*.SEGY;*.seg;*.SEG|"
+      "SU (*.su)|*.su;*.SU|All Data (*.*)|*.*");
   EXPECT_EQ(s.filterindex, 1);
   EXPECT_EQ(s.title, "Tarnell File OPEN");
   EXPECT_EQ(s.defaultext, "dat");
@@ -110,7 +113,7 @@ TEST(FileOpen, AMissingFileIsNotFoundAndThePreviousFileStaysOpen) {
   EXPECT_EQ(f.p.boxes[0].title, "FILE ERROR");
   EXPECT_EQ(f.v.file.datafile, handle);
   EXPECT_EQ(f.v.file.datafilename, good);  // still the open file's name
-  EXPECT_GE(llseek(handle, 0, 1), 0);  // still open
+  EXPECT_GE(llseek(handle, 0, 1), 0);      // still open
   EXPECT_TRUE(f.datacommands());
   // The dialog's folder is remembered even though the name was not found.
   EXPECT_EQ(f.v.file.lastdir, std::filesystem::path(missing).parent_path().string());
@@ -123,11 +126,9 @@ TEST(FileOpen, EachRefusalShowsItsMessageClosesTheFileAndDisablesTheDataCommands
   const std::vector<Refusal> cases = {
       {"float traces of 32501 samples", test::tracebytes(first({}, 32501, true)), kTooLong, Icon::None, ""},
       {"no samples", test::tracebytes(first({}, 0)), kCorrupt3, Icon::Information, "Tarnell - Bad Data"},
-      {"no sample interval", test::tracebytes(first({{59, 0}}, 3)), kCorrupt3, Icon::Information,
-       "Tarnell - Bad Data"},
+      {"no sample interval", test::tracebytes(first({{59, 0}}, 3)), kCorrupt3, Icon::Information, "Tarnell - Bad Data"},
       {"trace count 0", test::tracebytes(first({{2, 0}}, 3)), kCorrupt3, Icon::Information, "Tarnell - Bad Data"},
-      {"a file too short for one header", std::string(100, '\x01'), kCorrupt3, Icon::Information,
-       "Tarnell - Bad Data"},
+      {"a file too short for one header", std::string(100, '\x01'), kCorrupt3, Icon::Information, "Tarnell - Bad Data"},
       {"interval 1", test::tracebytes(first({{59, 1}}, 3)), kCorrupt2, Icon::None, ""},
       {"encoding word 1", test::tracebytes(first({{60, 1}}, 3)), kCorrupt2, Icon::None, ""},
   };

@@ -3,6 +3,9 @@
 // poppler tools (pdfinfo, pdfimages, pdftoppm) as a user would check a PDF.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "support/fixtures.h"

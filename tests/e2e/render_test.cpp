@@ -3,14 +3,14 @@
 // tarnell-synth and on byte-exact fixtures.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -119,13 +119,13 @@ std::vector<std::string> inilines(const std::string& bytes) {
 // The smallest useful file: one CDP trace of 3 samples at `interval` microseconds.
 std::string tinyfile(const std::string& name, unsigned char interval_lo = 0xD0, unsigned char interval_hi = 0x07) {
   std::string bytes(246, '\0');
-  bytes[0] = 1;     // word 1: CDP gathers
-  bytes[2] = 1;     // word 2: one trace
-  bytes[114] = 3;   // word 58: 3 samples
+  bytes[0] = 1;                                 // word 1: CDP gathers
+  bytes[2] = 1;                                 // word 2: one trace
+  bytes[114] = 3;                               // word 58: 3 samples
   bytes[116] = static_cast<char>(interval_lo);  // word 59
   bytes[117] = static_cast<char>(interval_hi);
-  bytes[174] = 1;   // word 88: end of gather
-  bytes[240] = 5;   // samples 5, -5, 0
+  bytes[174] = 1;  // word 88: end of gather
+  bytes[240] = 5;  // samples 5, -5, 0
   bytes[242] = '\xFB';
   bytes[243] = '\xFF';
   return tarnell::test::writetempfile(bytes, name);
@@ -137,10 +137,16 @@ TEST(Render, HelpPrintsTheUsageAndBadArgumentsAreUsageErrors) {
   Result h = render({"--help"});
   EXPECT_EQ(h.status, 0);
   EXPECT_NE(h.out.find("Usage: tarnell-render"), std::string::npos);
-  const std::vector<std::vector<std::string>> bad = {
-      {},          {"--next"},        {"--next", "-1", "a.dat"},     {"--dpi", "0", "a.dat"},
-      {"--width", "wide", "a.dat"},   {"--search", "12", "a.dat"},   {"--out", "x.jpg", "a.dat"},
-      {"--bogus", "a.dat"},           {"a.dat", "b.dat"},            {"--previous", "x", "a.dat"}};
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"--next"},
+                                                     {"--next", "-1", "a.dat"},
+                                                     {"--dpi", "0", "a.dat"},
+                                                     {"--width", "wide", "a.dat"},
+                                                     {"--search", "12", "a.dat"},
+                                                     {"--out", "x.jpg", "a.dat"},
+                                                     {"--bogus", "a.dat"},
+                                                     {"a.dat", "b.dat"},
+                                                     {"--previous", "x", "a.dat"}};
   for (const auto& args : bad) {
     Result r = render(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
@@ -278,13 +284,15 @@ TEST(Render, ASegyOrSuSearchNamesItsFieldAsWellAsItsWord) {
       {"cdp.sgy", {"--format", "segy"}, "cdp=121002", "[info] 6 Traces in gather. CDP # 121002"},
       {"cdp.sgy", {"--format", "segy"}, "11=121003", "[info] 6 Traces in gather. CDP # 121003"},
       {"cdp.su", {"--format", "su"}, "Cdp=121003", "[info] 6 Traces in gather. CDP # 121003"},
-      {"cdp.sgy", {"--format", "segy"}, "nosuchfield=5",
+      {"cdp.sgy",
+       {"--format", "segy"},
+       "nosuchfield=5",
        "[message] Tarnell Search Error: Header index value out of range. 0<x<121"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.search);
-    std::vector<std::string> args = {"--type", "cdp", "--gathers", "3", "--traces", "6", "--samples", "100",
-                                     "--key-offset", "120000"};
+    std::vector<std::string> args = {"--type",    "cdp", "--gathers",    "3",     "--traces", "6",
+                                     "--samples", "100", "--key-offset", "120000"};
     args.insert(args.end(), c.format.begin(), c.format.end());
     std::string data = synth(args, c.file);
     Result r = render({"--search", c.search, data});
@@ -301,8 +309,9 @@ TEST(Render, AVelocityScanSwitchesToTheScrollingDisplayWithItsMessage) {
   std::string data = synth({"--type", "velscan", "--gathers", "2", "--traces", "10", "--samples", "300"});
   Result r = render({data});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.has("[message] Tarnell: CDP-STACKED DATA! Switching to scrolling window display mode / "
-                    "GRAPHICS-SAVE option ON  required for scrolling."));
+  EXPECT_TRUE(
+      r.has("[message] Tarnell: CDP-STACKED DATA! Switching to scrolling window display mode / "
+            "GRAPHICS-SAVE option ON  required for scrolling."));
   EXPECT_EQ(r.starting("[picture] ").size(), 1u);
 }
 
@@ -420,9 +429,10 @@ TEST(Render, AFileErrorIsAnsweredByGivingUpAndAnUnwritableOutputFails) {
 // written by none; nothing else is left in the folder.
 TEST(Render, FourRendersAtOnceInOneFolderEachWriteTheirOwnWholePicture) {
   std::string survey = tarnell::test::tempfolder();
-  const std::vector<std::vector<std::string>> kinds = {
-      {"--type", "cdp", "--gathers", "2", "--traces", "48"}, {"--type", "raw", "--gathers", "2", "--traces", "60"},
-      {"--type", "stack", "--traces", "400"}, {"--type", "velscan"}};
+  const std::vector<std::vector<std::string>> kinds = {{"--type", "cdp", "--gathers", "2", "--traces", "48"},
+                                                       {"--type", "raw", "--gathers", "2", "--traces", "60"},
+                                                       {"--type", "stack", "--traces", "400"},
+                                                       {"--type", "velscan"}};
   std::vector<std::string> names;
   for (size_t i = 0; i < kinds.size(); ++i) {
     std::vector<std::string> a = kinds[i];
@@ -487,9 +497,13 @@ TEST(Render, ACommandThatIsOffSaysSoAndWritesNoPicture) {
     size_t pictures;     // pictures written, "[picture]" lines printed
     const char* saying;  // the start of the "[nothing]" line
   } cases[] = {
-      {"Previous past the first gather", {"--next", "1", "--previous", "3", gathers}, 3,
+      {"Previous past the first gather",
+       {"--next", "1", "--previous", "3", gathers},
+       3,
        "[nothing] Previous Gather: the first gather is on display (2 of 3 not run)"},
-      {"Previous at the first gather", {"--previous", "1", gathers}, 1,
+      {"Previous at the first gather",
+       {"--previous", "1", gathers},
+       1,
        "[nothing] Previous Gather: the first gather is on display (1 of 1 not run)"},
       {"Fit in a scrolling display", {"--fit", stack}, 1, "[nothing] Fit Gather to Window is off"},
   };
@@ -538,18 +552,43 @@ TEST(Render, SegyAndSuFilesOfEveryKindPlotSearchAndBatchPrintAsNativeOnesDo) {
   const Case cases[] = {
       {{"--format", "segy"}, "rev1.sgy", " SEG-Y rev 1, IBM float, big-endian", "Traces in gather. CDP # ", "12", 1001},
       {{"--format", "segy", "--revision", "0", "--segy-format", "2", "--ascii", "--type", "raw"},
-       "rev0.segy", " SEG-Y rev 0, 32-bit integer, big-endian", "Traces in shot. File # ", "6", 101},
+       "rev0.segy",
+       " SEG-Y rev 0, 32-bit integer, big-endian",
+       "Traces in shot. File # ",
+       "6",
+       101},
       {{"--format", "segy", "--revision", "2", "--little-endian", "--segy-format", "3", "--extended-headers", "2",
         "--fixed-length", "--key-offset", "120000"},
-       "rev2.sgy", " SEG-Y rev 2, 16-bit integer, little-endian", "Traces in gather. CDP # ", "12", 121001},
-      {{"--format", "segy", "--revision", "2", "--segy-format", "5", "--extended-headers", "-1",
-        "--extended-interval", "--no-trace-counts", "--sorting", "0"},
-       "stanza.sgy", " SEG-Y rev 2, IEEE float, big-endian", "Traces in gather. CDP # ", "12", 1001},
-      {{"--format", "segy", "--segy-format", "8", "--type", "stack", "--traces", "40"}, "stack.sgy",
-       " SEG-Y rev 1, 8-bit integer, big-endian", "", "12", 0},
-      {{"--format", "su", "--little-endian", "--key-offset", "120000"}, "le.su", " SU, IEEE float, little-endian",
-       "Traces in gather. CDP # ", "12", 121001},
-      {{"--format", "su", "--type", "raw"}, "be.su", " SU, IEEE float, big-endian", "Traces in shot. File # ", "6", 101},
+       "rev2.sgy",
+       " SEG-Y rev 2, 16-bit integer, little-endian",
+       "Traces in gather. CDP # ",
+       "12",
+       121001},
+      {{"--format", "segy", "--revision", "2", "--segy-format", "5", "--extended-headers", "-1", "--extended-interval",
+        "--no-trace-counts", "--sorting", "0"},
+       "stanza.sgy",
+       " SEG-Y rev 2, IEEE float, big-endian",
+       "Traces in gather. CDP # ",
+       "12",
+       1001},
+      {{"--format", "segy", "--segy-format", "8", "--type", "stack", "--traces", "40"},
+       "stack.sgy",
+       " SEG-Y rev 1, 8-bit integer, big-endian",
+       "",
+       "12",
+       0},
+      {{"--format", "su", "--little-endian", "--key-offset", "120000"},
+       "le.su",
+       " SU, IEEE float, little-endian",
+       "Traces in gather. CDP # ",
+       "12",
+       121001},
+      {{"--format", "su", "--type", "raw"},
+       "be.su",
+       " SU, IEEE float, big-endian",
+       "Traces in shot. File # ",
+       "6",
+       101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -633,8 +672,12 @@ TEST(Render, TheDisplayAndColourMapOptionsChooseThePicturesColours) {
     EXPECT_EQ(std::count_if(px.begin(), px.end(), coloured) > 1000, c.coloured);
     EXPECT_EQ(std::count(px.begin(), px.end(), 0x7F7F7Fu) > 5000, c.grey);
   }
-  for (const auto& bad : std::vector<std::vector<std::string>>{{"--display", "colour"}, {"--colormap", "jet"}, {"--agc", "0"},
-                                                               {"--tpow", "5"}, {"--pclip", "101"}, {"--pclip", "x"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--display", "colour"},
+                                                               {"--colormap", "jet"},
+                                                               {"--agc", "0"},
+                                                               {"--tpow", "5"},
+                                                               {"--pclip", "101"},
+                                                               {"--pclip", "x"}}) {
     std::vector<std::string> args = bad;
     args.push_back(data);
     EXPECT_EQ(render(args, cwd).status, 2) << bad[1];

@@ -3,12 +3,12 @@
 // offscreen platform, leaving through File > Exit once its start is done.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "settings/settings.h"
 #include "support/fixtures.h"

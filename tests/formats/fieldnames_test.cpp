@@ -14,11 +14,11 @@ TEST(FieldNamesTest, ShortNamesAndAliasesFindTheirFieldWhateverTheCase) {
     const char* name;
     int firstbyte, size;
   } const cases[] = {
-      {"tracl", 1, 4},  {"TRACR", 5, 4},   {"fldr", 9, 4},   {"FFID", 9, 4},      {"Channel", 13, 4},
-      {"tracf", 13, 4}, {"ep", 17, 4},     {"Cdp", 21, 4},   {"cdpt", 25, 4},     {"trid", 29, 2},
-      {"offset", 37, 4}, {"gelev", 41, 4}, {"scalco", 71, 2}, {"sx", 73, 4},      {"gy", 85, 4},
-      {"counit", 89, 2}, {"delrt", 109, 2}, {"ns", 115, 2},  {"dt", 117, 2},      {"otrav", 179, 2},
-      {"cdpx", 181, 4}, {"INLINE", 189, 4}, {"crossline", 193, 4}, {"scalt", 215, 2}, {"unass2", 237, 4},
+      {"tracl", 1, 4},   {"TRACR", 5, 4},    {"fldr", 9, 4},        {"FFID", 9, 4},    {"Channel", 13, 4},
+      {"tracf", 13, 4},  {"ep", 17, 4},      {"Cdp", 21, 4},        {"cdpt", 25, 4},   {"trid", 29, 2},
+      {"offset", 37, 4}, {"gelev", 41, 4},   {"scalco", 71, 2},     {"sx", 73, 4},     {"gy", 85, 4},
+      {"counit", 89, 2}, {"delrt", 109, 2},  {"ns", 115, 2},        {"dt", 117, 2},    {"otrav", 179, 2},
+      {"cdpx", 181, 4},  {"INLINE", 189, 4}, {"crossline", 193, 4}, {"scalt", 215, 2}, {"unass2", 237, 4},
   };
   for (const Case& c : cases) {
     const HeaderField* f = fieldnamed(c.name);

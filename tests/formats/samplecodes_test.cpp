@@ -80,9 +80,9 @@ TEST(SampleCodes, EveryCodeReadsItsEdgeWordsInBothByteOrders) {
       {5, {0x40, 0x49, 0x0F, 0xDB}, 3.14159274f},
       {5, {0xFF, 0x7F, 0xFF, 0xFF}, -kMax},
       {6, {0x3F, 0xF8, 0, 0, 0, 0, 0, 0}, 1.5f},
-      {6, {0x3F, 0xF0, 0x00, 0x00, 0x10, 0, 0, 0}, 1.0f},                // 1 + 2^-24 ties to even
-      {6, {0x3F, 0xF0, 0x00, 0x00, 0x10, 0, 0, 1}, 1.0f + 0x1p-23f},     // just past the tie
-      {6, {0x47, 0xF0, 0, 0, 0, 0, 0, 0}, kMax},                          // 2^128
+      {6, {0x3F, 0xF0, 0x00, 0x00, 0x10, 0, 0, 0}, 1.0f},             // 1 + 2^-24 ties to even
+      {6, {0x3F, 0xF0, 0x00, 0x00, 0x10, 0, 0, 1}, 1.0f + 0x1p-23f},  // just past the tie
+      {6, {0x47, 0xF0, 0, 0, 0, 0, 0, 0}, kMax},                      // 2^128
       {6, {0xC7, 0xF0, 0, 0, 0, 0, 0, 0}, -kMax},
       {7, {0xFF, 0xFF, 0xFE}, -2.0f},
       {7, {0x80, 0x00, 0x00}, -8388608.0f},

@@ -31,7 +31,8 @@ enum class Gathers { cdp, raw, stacked };
 // bits), two shots (field records 1001, 1002), or six stacked CDPs.
 std::vector<SegyTrace> sixtraces(Gathers g, int format) {
   const bool floats = format == 1 || format == 5;
-  const std::vector<double> samples = floats ? std::vector<double>{1, -2.5, 100, 0.5} : std::vector<double>{1, -2, 100, 3};
+  const std::vector<double> samples =
+      floats ? std::vector<double>{1, -2.5, 100, 0.5} : std::vector<double>{1, -2, 100, 3};
   std::vector<SegyTrace> t;
   for (int i = 0; i < 6; ++i) {
     SegyTrace s = test::segytrace(0, 0, samples);
@@ -49,8 +50,8 @@ struct Kind {
   SegySpec spec;
   Gathers gathers;
   const char* formatname;
-  void (*traces)(SegySpec&) = nullptr;      // changes to the traces
-  void (*bytes)(std::string&) = nullptr;    // changes to the file's bytes
+  void (*traces)(SegySpec&) = nullptr;    // changes to the traces
+  void (*bytes)(std::string&) = nullptr;  // changes to the file's bytes
 };
 
 SegySpec spec(int revision, bool little, bool ebcdic, int format, int sorting) {
@@ -64,10 +65,10 @@ std::vector<Kind> kinds() {
   std::vector<Kind> k;
   k.push_back({"rev0 IBM EBCDIC CDP", spec(0, false, true, 1, 2), Gathers::cdp, "SEG-Y rev 0, IBM float, big-endian"});
   k.push_back({"rev1 IBM EBCDIC CDP", spec(1, false, true, 1, 2), Gathers::cdp, "SEG-Y rev 1, IBM float, big-endian"});
-  k.push_back({"rev1 int32 ASCII raw", spec(1, false, false, 2, 1), Gathers::raw,
-               "SEG-Y rev 1, 32-bit integer, big-endian"});
-  k.push_back({"rev1 int16 stacked", spec(1, false, true, 3, 4), Gathers::stacked,
-               "SEG-Y rev 1, 16-bit integer, big-endian"});
+  k.push_back(
+      {"rev1 int32 ASCII raw", spec(1, false, false, 2, 1), Gathers::raw, "SEG-Y rev 1, 32-bit integer, big-endian"});
+  k.push_back(
+      {"rev1 int16 stacked", spec(1, false, true, 3, 4), Gathers::stacked, "SEG-Y rev 1, 16-bit integer, big-endian"});
   k.push_back({"rev1 IEEE ASCII no sorting: CDP runs", spec(1, false, false, 5, 0), Gathers::cdp,
                "SEG-Y rev 1, IEEE float, big-endian"});
   Kind le8{"rev2 little-endian int8 with an extended header", spec(2, true, true, 8, 2), Gathers::cdp,
@@ -241,7 +242,8 @@ TEST(SegyFile, EveryKindPagesToItsEndSearchesAWholeFieldAndShowsItsHistory) {
     const int64_t first = f.v.buf.format.dataoffset;
 
     if (k.gathers != Gathers::stacked) {
-      const std::string label = k.gathers == Gathers::cdp ? "3 Traces in gather. CDP # 12034" : "3 Traces in shot. File # 100";
+      const std::string label =
+          k.gathers == Gathers::cdp ? "3 Traces in gather. CDP # 12034" : "3 Traces in shot. File # 100";
       const char* one = k.gathers == Gathers::cdp ? "5" : "1";
       const char* two = k.gathers == Gathers::cdp ? "6" : "2";
       EXPECT_EQ(f.v.fileinfo.label1, label + one);
@@ -319,8 +321,11 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
       {"cut in the binary header", [](SegySpec&) {}, 3500, "This data appears to be corrupt."},
       {"cut in the first trace header", [](SegySpec&) {}, 3700, "ends inside its first trace header"},
       {"cut in the first trace", [](SegySpec&) {}, 3600 + 240 + 7, "The file ends inside a trace."},
-      {"pair-swapped byte order", [](SegySpec& s) { s.binary[3297] = {4, 0x02010403}; }, 0,
-       "SEG-Y files in the pair-swapped byte order (byte-order word 0x02010403) are not supported."},
+      {"pair-swapped byte order",
+       [](SegySpec& s) {
+         s.binary[3297] = {4, 0x02010403};
+       },
+       0, "SEG-Y files in the pair-swapped byte order (byte-order word 0x02010403) are not supported."},
       {"cut in the extended headers", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = 2; }, 0,
        "ends inside its extended textual headers"},
       {"no end stanza", [](SegySpec& s) { s.extended = {"C 1"}, s.extendedcount = -1; }, 0,
@@ -336,18 +341,23 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
        "count of extended textual headers is not valid"},
       {"an impossible format code", [](SegySpec& s) { s.format = 299; }, 0, "gives no valid sample format"},
       {"a format code between the standard's", [](SegySpec& s) { s.format = 13; }, 0, "gives no valid sample format"},
-      {"a first trace inside the file headers", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 3000}; }, 0,
-       "offset of the first trace is not valid"},
-      {"a first trace past the file's end", [](SegySpec& s) { s.revision = 2, s.binary[3521] = {8, 1 << 20}; }, 0,
-       "offset of the first trace is not valid"},
+      {"a first trace inside the file headers",
+       [](SegySpec& s) {
+         s.revision = 2, s.binary[3521] = {8, 3000};
+       },
+       0, "offset of the first trace is not valid"},
+      {"a first trace past the file's end",
+       [](SegySpec& s) {
+         s.revision = 2, s.binary[3521] = {8, 1 << 20};
+       },
+       0, "offset of the first trace is not valid"},
       {"an interval of 32768 us",
        [](SegySpec& s) {
          s.interval = 0;
          for (auto& t : s.traces) t.fields[117] = 32768;
        },
        0, "Number of samples,traces or sample-"},
-      {"SU with a wild first header",
-       [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
+      {"SU with a wild first header", [](SegySpec& s) { s.su = true, s.traces[0].fields[115] = 0; }, 0,
        "The first SU trace header gives no valid sample count or interval.", "bad.su"},
   };
   for (const Case& c : cases) {
@@ -356,7 +366,8 @@ TEST(SegyFile, BadInputIsRefusedWithAClearMessageAndTheFileClosed) {
     for (auto& t : s.traces) t.fields[117] = 2000;
     c.change(s);
     std::string bytes = test::segybytes(s);
-    if (c.keep != 0) bytes.resize(static_cast<size_t>(c.keep > 0 ? c.keep : static_cast<int64_t>(bytes.size()) + c.keep));
+    if (c.keep != 0)
+      bytes.resize(static_cast<size_t>(c.keep > 0 ? c.keep : static_cast<int64_t>(bytes.size()) + c.keep));
     test::ViewerFixture f;
     f.openbytes(bytes, c.name_);
     ASSERT_EQ(f.p.boxes.size(), 1u);
@@ -543,14 +554,14 @@ TEST(SegyFile, ABatchPrintsTheGathersOfItsRangeOfWholeKeysAndTheHistoryPages) {
     const char* from;
     const char* to;
     int history;
-    size_t pages;  // gather pages (history pages follow)
+    size_t pages;          // gather pages (history pages follow)
     const char* shown[2];  // the range as the form shows it again
   } const cases[] = {
-      {false, "0", "32767", 0, 2, {" 0", " 2147483647"}},  // the default range reaches the largest key
+      {false, "0", "32767", 0, 2, {" 0", " 2147483647"}},            // the default range reaches the largest key
       {false, "120346", "32767", 0, 1, {" 120346", " 2147483647"}},  // a whole key as the start
-      {false, "0", "120345", 1, 1, {" 0", " 120345"}},  // one gather, then the textual header's pages
-      {false, "120345", "120345", 0, 1, {" 120345", " 120345"}},  // an ending past 16 bits is that key
-      {false, "-5", "120345.4", 0, 1, {"-5", " 120345"}},  // whole keys over the field's range
+      {false, "0", "120345", 1, 1, {" 0", " 120345"}},               // one gather, then the textual header's pages
+      {false, "120345", "120345", 0, 1, {" 120345", " 120345"}},     // an ending past 16 bits is that key
+      {false, "-5", "120345.4", 0, 1, {"-5", " 120345"}},            // whole keys over the field's range
       {false, "120346", "3000000000", 0, 1, {" 120346", " 2147483647"}},
       {true, "0", "32767", 0, 2, {" 0", " 2147483647"}},
       {true, "120345.5", "120346", 0, 1, {" 120346", " 120346"}},  // the nearest key, halves to even
@@ -682,7 +693,8 @@ TEST(SegyFile, TracesLongerThanAPictureHoldsAreReadAWindowFromThePlotStartingTim
     EXPECT_EQ(f.v.plot.nrows, 1000);
     EXPECT_EQ(lefttimes(f), (std::vector<std::string>{"30000", "32000", "34000", "36000", "38000", "40000"}));
     // The readout under the pointer: the record's time and its sample.
-    const std::string readout = cursorreadout(f.v, static_cast<int>(f.v.plot.plotted[0].tracex), f.v.plot.headerheight + 500);
+    const std::string readout =
+        cursorreadout(f.v, static_cast<int>(f.v.plot.plotted[0].tracex), f.v.plot.headerheight + 500);
     EXPECT_NE(readout.find(" 35000 ms   Amplitude 35000"), std::string::npos) << readout;
 
     // A window past what the engine holds ends there: 32500 samples from 5 s.
@@ -716,7 +728,7 @@ TEST(SegyFile, TheTimeScalarScalesTheDelayOfEveryTimeShownButNotTheRawFields) {
   struct Case {
     int revision, delay, scalar, ms;
   } const cases[] = {
-      {1, 10000, -10, 1000}, {2, 250, 4, 1000}, {1, 1000, 0, 1000}, {1, 25, -10, 2},
+      {1, 10000, -10, 1000}, {2, 250, 4, 1000},   {1, 1000, 0, 1000},   {1, 25, -10, 2},
       {1, 3, -2, 2},         {1, -500, 2, -1000}, {0, 1000, -10, 1000}, {1, 20000, 10, 32767},
   };
   for (const Case& c : cases) {

@@ -209,11 +209,14 @@ TEST(SegyLayout, TheBinaryHeaderAndTheShapeMakeSegyWhateverTheTextHolds) {
     const char* firstline;  // of the history
   };
   const Case cases[] = {
-      {"ASCII padded with NULs",
-       [](std::string& b) { std::fill(b.begin() + 116, b.begin() + 3200, '\0'); }, "C 1 TARNELL TEST LINE\r\n"},
+      {"ASCII padded with NULs", [](std::string& b) { std::fill(b.begin() + 116, b.begin() + 3200, '\0'); },
+       "C 1 TARNELL TEST LINE\r\n"},
       {"all NUL", [](std::string& b) { std::fill(b.begin(), b.begin() + 3200, '\0'); }, "\r\n"},
       {"Latin-1", [](std::string& b) { b.replace(0, 8, "C 1 K\xf6ln"); }, "C 1 K\xf6lnELL TEST LINE\r\n"},
-      {"GBK", [](std::string& b) { for (int i = 0; i < 3200; i += 2) b[i] = '\xb5', b[i + 1] = '\xd8'; },
+      {"GBK",
+       [](std::string& b) {
+         for (int i = 0; i < 3200; i += 2) b[i] = '\xb5', b[i + 1] = '\xd8';
+       },
        "\xb5\xd8\xb5\xd8"},
       {"EBCDIC with some ASCII lines",
        [](std::string& b) {
@@ -269,10 +272,12 @@ TEST(SegyLayout, TheHistoryDecodesEachLineAsEbcdicElseLatin1) {
   std::string text(240, ' ');
   text.replace(0, 4, "\xc3\x40\xf1\x40");  // "C 1 " in EBCDIC
   std::fill(text.begin() + 4, text.begin() + 80, '\x40');
-  text.replace(80, 6, "A\x01" "B\xe9\x00Z", 6);
+  text.replace(80, 6,
+               "A\x01"
+               "B\xe9\x00Z",
+               6);
   std::fill(text.begin() + 160, text.end(), '\0');
-  EXPECT_EQ(historylines(reinterpret_cast<const unsigned char*>(text.data()), 240),
-            "C 1\r\nA B\xe9 Z\r\n\r\n");
+  EXPECT_EQ(historylines(reinterpret_cast<const unsigned char*>(text.data()), 240), "C 1\r\nA B\xe9 Z\r\n\r\n");
 }
 
 TEST(SegyLayout, TheRevisionBytesAreReadByTheirRules) {
@@ -389,8 +394,7 @@ TEST(SegyLayout, AdditionalTraceHeadersAndTrailerStanzasAreReadPast) {
     size_t walked = 0;
     unsigned char raw[240];
     TracePlace p;
-    while (readerof(bytes)(pos, raw, 240) &&
-           traceplace(r.layout, pos, raw, readerof(bytes), p) == TraceEnd::whole) {
+    while (readerof(bytes)(pos, raw, 240) && traceplace(r.layout, pos, raw, readerof(bytes), p) == TraceEnd::whole) {
       ASSERT_LT(walked, c.traces.size());
       EXPECT_EQ(p.headers, 1 + c.traces[walked].first);
       EXPECT_EQ(p.samples, 4);

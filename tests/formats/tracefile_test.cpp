@@ -39,12 +39,12 @@ std::vector<float> samplesof(const TraceBuffers& b, int n) {
 
 TEST(TraceFile, TheSmallest246ByteFileReadsAsOneTraceOfThreeSamples) {
   std::string bytes(246, '\0');
-  bytes[0] = 1;                                           // word 1: CDP gathers
-  bytes[2] = 1;                                           // word 2: one trace
-  bytes[114] = 3;                                         // word 58: 3 samples
-  bytes[116] = static_cast<char>(0xD0), bytes[117] = 7;   // word 59: 2000 us
-  bytes[174] = 1;                                         // word 88: end of gather
-  bytes[240] = 5;                                         // samples 5, -1, 300
+  bytes[0] = 1;                                          // word 1: CDP gathers
+  bytes[2] = 1;                                          // word 2: one trace
+  bytes[114] = 3;                                        // word 58: 3 samples
+  bytes[116] = static_cast<char>(0xD0), bytes[117] = 7;  // word 59: 2000 us
+  bytes[174] = 1;                                        // word 88: end of gather
+  bytes[240] = 5;                                        // samples 5, -1, 300
   bytes[242] = bytes[243] = static_cast<char>(0xFF);
   bytes[244] = 0x2C, bytes[245] = 1;
   ASSERT_EQ(test::tracebytes({{{1, 1}, {2, 1}, {58, 3}, {59, 2000}, {88, 1}}, {5, -1, 300}}), bytes)

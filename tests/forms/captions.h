@@ -32,7 +32,8 @@ inline QRect captionrect(QWidget* w) {
     return text.translated(g.topLeft() + l->contentsRect().topLeft());
   }
   if (auto* b = qobject_cast<QGroupBox*>(w)) {
-    int width = b->fontMetrics().horizontalAdvance(b->title()) + 2 * b->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    int width =
+        b->fontMetrics().horizontalAdvance(b->title()) + 2 * b->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     return {g.left(), g.top(), width, b->fontMetrics().height()};
   }
   if (auto* p = qobject_cast<QPushButton*>(w)) {
@@ -55,7 +56,8 @@ inline std::vector<std::string> captionfaults(QWidget* container) {
     QRect cap = captionrect(w);
     if (!cap.isEmpty()) {
       QRect g = w->geometry();
-      if (cap.right() > g.right() || cap.bottom() > g.bottom()) faults.push_back(name(w) + ": caption cut by its own box");
+      if (cap.right() > g.right() || cap.bottom() > g.bottom())
+        faults.push_back(name(w) + ": caption cut by its own box");
       if (cap.right() > container->contentsRect().right() || cap.bottom() > container->contentsRect().bottom())
         faults.push_back(name(w) + ": caption cut by " + name(container));
       for (QWidget* o : children) {

@@ -38,7 +38,8 @@ TEST(SplashHit, TheOkAndPauseAreasAreWhereTheBoxesAre) {
 // A click on the splash picture at fractions of its size.
 void clickAt(forms::Cpyright& s, double fx, double fy) {
   QWidget* p = s.picture1();
-  QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(static_cast<int>(fx * p->width()), static_cast<int>(fy * p->height())));
+  QTest::mouseClick(p, Qt::LeftButton, {},
+                    QPoint(static_cast<int>(fx * p->width()), static_cast<int>(fy * p->height())));
 }
 
 TEST(Cpyright, TheSplashEndsByItselfAfterItsWait) {

@@ -38,7 +38,9 @@ struct DisplayProcessingTest : ::testing::Test {
     ASSERT_FALSE(test::opensynth(w, platform, o).empty());
     platform.boxes.clear();
   }
-  std::vector<uint32_t> picture() const { return {v.picture1.bits(), v.picture1.bits() + v.picture1.width() * v.picture1.height()}; }
+  std::vector<uint32_t> picture() const {
+    return {v.picture1.bits(), v.picture1.bits() + v.picture1.width() * v.picture1.height()};
+  }
 };
 
 TEST_F(DisplayProcessingTest, OverlayAndColourBarEntriesSwitchTheDisplayAndReplot) {

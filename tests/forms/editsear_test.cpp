@@ -2,12 +2,12 @@
 // The record search dialog's real widgets, driven offscreen over a small data file.
 #include "forms/editsear.h"
 
+#include <functional>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 
 #include <gtest/gtest.h>
 

@@ -80,7 +80,8 @@ TEST_F(FileStatsTest, TheLabelsLieUnderTheFramesLineAndInsideTheFrame) {
   restack(v.fileinfo);
   w.fileStats()->refresh();
   auto* frame = w.fileStats()->findChild<QGroupBox*>("frame1");
-  EXPECT_GE(w.fileStats()->findChild<QLabel*>("Label3")->y(), frame->contentsRect().top()) << "the line crosses the path";
+  EXPECT_GE(w.fileStats()->findChild<QLabel*>("Label3")->y(), frame->contentsRect().top())
+      << "the line crosses the path";
   auto* l4 = w.fileStats()->findChild<QLabel*>("Label4");
   EXPECT_LE(l4->geometry().bottom(), frame->contentsRect().bottom());
   EXPECT_LE(frame->geometry().bottom(), w.fileStats()->findChild<QPushButton*>("OK")->y());
@@ -97,7 +98,9 @@ TEST_F(FileStatsTest, EveryTextShowsWholeAndClearOfTheOthersUpToTheScreensWidth)
     const char* name;
     std::string path;
     bool whole;  // the path shows whole (else shortened, whole in its tooltip)
-  } cases[] = {{"a short path", "/data/a.dat", true}, {"a deep path", deep, true}, {"a path wider than the screen", huge, false}};
+  } cases[] = {{"a short path", "/data/a.dat", true},
+               {"a deep path", deep, true},
+               {"a path wider than the screen", huge, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     v.fileinfo.label3 = c.path;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The form tests share one QApplication on Qt's offscreen platform.
-#include <QApplication>
 #include <cstdlib>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 

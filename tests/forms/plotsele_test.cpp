@@ -2,6 +2,7 @@
 // The parameters dialog's real widgets, driven offscreen.
 #include "forms/plotsele.h"
 
+#include <functional>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,12 +13,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 #include <gtest/gtest.h>
 
-#include "forms/forms.h"
 #include "forms/captions.h"
+#include "forms/forms.h"
 #include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
 #include "viewer.h"
@@ -61,7 +61,9 @@ class PlotseleForm : public test::PlotTest {
   }
   // Clicks a check box or option on its indicator, as a user does.
   static void tick(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-  static void press(QWidget& f, const char* name) { QTest::mouseClick(child<QAbstractButton>(f, name), Qt::LeftButton); }
+  static void press(QWidget& f, const char* name) {
+    QTest::mouseClick(child<QAbstractButton>(f, name), Qt::LeftButton);
+  }
 
   test::ScriptedPlatform& p = platform;
   CountingHooks hooks;

@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QColor>
 #include <QDir>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -93,8 +93,11 @@ TEST(QtPlatform, MessageBoxesHaveTheExactButtonsIconsAndTitles) {
 }
 
 TEST(QtPlatform, TextsAreLatin1UnlessTheyAreUtf8Paths) {
-  EXPECT_EQ(qt::fromProgramText("Tr\xE6" "ce 7\r\nnext"), QString::fromUtf8("Tr\u00E6ce 7\nnext"));
-  EXPECT_EQ(qt::fromProgramText("TARNELL - /data/l\xC3\xA6ngde.dat"), QString::fromUtf8("TARNELL - /data/l\u00E6ngde.dat"));
+  EXPECT_EQ(qt::fromProgramText("Tr\xE6"
+                                "ce 7\r\nnext"),
+            QString::fromUtf8("Tr\u00E6ce 7\nnext"));
+  EXPECT_EQ(qt::fromProgramText("TARNELL - /data/l\xC3\xA6ngde.dat"),
+            QString::fromUtf8("TARNELL - /data/l\u00E6ngde.dat"));
   EXPECT_EQ(qt::toProgramText(QString::fromUtf8("a\u00E9\nb")), "a\xE9\r\nb");
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdlib>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +12,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -92,8 +92,9 @@ TEST_F(PdfPrinterFixture, PageSettingsChangeTheReportedSurfaceAndBadValuesAreRef
   int16_t size = 0;
   ASSERT_TRUE(printer.getProperty(P::PaperSize, size));
   EXPECT_EQ(size, 9);
-  for (auto [property, value] : {std::pair{P::Orientation, 0}, std::pair{P::PrintQuality, 333}, std::pair{P::PaperSize, 0},
-                                 std::pair{P::ColorMode, 3}, std::pair{P::Copies, 2}, std::pair{P::PaperBin, 1}})
+  for (auto [property, value] :
+       {std::pair{P::Orientation, 0}, std::pair{P::PrintQuality, 333}, std::pair{P::PaperSize, 0},
+        std::pair{P::ColorMode, 3}, std::pair{P::Copies, 2}, std::pair{P::PaperBin, 1}})
     EXPECT_FALSE(printer.setProperty(property, static_cast<int16_t>(value))) << static_cast<int>(property);
 }
 
@@ -193,9 +194,11 @@ TEST_F(PdfPrinterFixture, PrintSetupGivesBackWhatItStartedFromOrWhatWasChosenOrA
 }
 
 TEST_F(PdfPrinterFixture, EachTransferPutsOneImagePixelOnOnePrinterPixelAtTheSurfacesTopLeft) {
-  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
+  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 30; ++x) picture.bits()[y * picture.stride() + x] = 0xFF000000u | (x * 8) << 16 | (y * 12) << 8 | 0x40;
+    for (int x = 0; x < 30; ++x)
+      picture.bits()[y * picture.stride() + x] = 0xFF000000u | (x * 8) << 16 | (y * 12) << 8 | 0x40;
   system->setPdfPath(path("pixels.pdf"));
   ASSERT_TRUE(printer.startDocument());
   ASSERT_TRUE(printer.drawPicture(picture, 30, 20));
@@ -208,7 +211,8 @@ TEST_F(PdfPrinterFixture, EachTransferPutsOneImagePixelOnOnePrinterPixelAtTheSur
     for (int x = 0; x < 30; ++x) printer.setPixel(x, y, picture.pixel(x, y));
   ASSERT_TRUE(printer.endDocument());
   // Cairo's renderer puts an image drawn at device scale on whole pixels.
-  std::string command = "pdftocairo -r 600 -x 0 -y 0 -W 400 -H 400 -png '" + path("pixels.pdf") + "' '" + path("page") + "'";
+  std::string command =
+      "pdftocairo -r 600 -x 0 -y 0 -W 400 -H 400 -png '" + path("pixels.pdf") + "' '" + path("page") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (int page = 1; page <= 4; ++page) {
     SCOPED_TRACE(page);
@@ -227,7 +231,8 @@ TEST_F(PdfPrinterFixture, EachTransferPutsOneImagePixelOnOnePrinterPixelAtTheSur
 }
 
 TEST_F(PdfPrinterFixture, WhatLiesBeyondTheDrawingSurfaceIsClippedAtItsEdge) {
-  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
+  if (std::system("command -v pdftocairo >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdftocairo (poppler-utils) is missing";
   // At 300 dpi the surface is 2400 x 3150 pixels from (75, 75); a black
   // picture a little wider and taller than that.
   ASSERT_TRUE(printer.setProperty(P::PrintQuality, 300));
@@ -314,7 +319,8 @@ TEST(EncodePicture, APngHoldsThePixelsAndAPdfPageIsThePictureAtTrueScale) {
   picture.setWidth(600);
   picture.setHeight(150);
   picture.clear();
-  for (int x = 0; x < 600; ++x) picture.bits()[75 * picture.stride() + x] = 0xFF000000u | static_cast<uint32_t>(x % 256);
+  for (int x = 0; x < 600; ++x)
+    picture.bits()[75 * picture.stride() + x] = 0xFF000000u | static_cast<uint32_t>(x % 256);
 
   const QImage image = readback(qt::encodePicture(picture, PictureFormat::Png, 300, 300));
   ASSERT_EQ(image.size(), QSize(600, 150));

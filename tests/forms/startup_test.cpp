@@ -108,7 +108,8 @@ TEST(SingleInstance, AFirstViewerThatDoesNotAnswerIsToldAndTheStartGoesOnKeeping
   qt::SingleInstance next(QString::fromStdString(stopped.path));
   EXPECT_TRUE(qt::startinstance(platform, next));
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, "The Tarnell viewer already running does not answer.\r\nThis one starts on its own.");
+  EXPECT_EQ(platform.boxes[0].text,
+            "The Tarnell viewer already running does not answer.\r\nThis one starts on its own.");
   EXPECT_EQ(platform.boxes[0].buttons, Buttons::OK);
   EXPECT_FALSE(next.listening());
   struct stat st {};

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QWheelEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <string>
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, CommandsNeedingAFileStartDisabledAndFollowTheCoresFlags) 
   w.load("/nonexistent");
   const char* needfile[] = {"filesearch", "file_info", "editselect", "nexttrace", "opthist"};
   const char* always[] = {"fileopen", "fileprint", "filebatch", "fileprintsetup", "fileimage", "filesavebmp",
-                          "fileexit", "opticlip", "helpcon", "helpcontents", "fileabout"};
+                          "fileexit", "opticlip",  "helpcon",   "helpcontents",   "fileabout"};
   auto* next = w.findChild<QPushButton*>("Command3");
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->text(), "Next");
@@ -149,8 +149,8 @@ TEST_F(MainWindowTest, CommandsThatWouldDisturbTheHistoryPagerWaitWhileItReads) 
   ASSERT_FALSE(test::opensynth(w, platform, o).empty());
   ASSERT_TRUE(action("opthist")->isEnabled());
 
-  const char* waiting[] = {"fileopen", "filesearch", "fileprint", "filebatch", "fileprintsetup", "file_info",
-                           "fileimage", "filesavebmp", "editselect", "opthist", "opticlip", "nexttrace"};
+  const char* waiting[] = {"fileopen",  "filesearch",  "fileprint",  "filebatch", "fileprintsetup", "file_info",
+                           "fileimage", "filesavebmp", "editselect", "opthist",   "opticlip",       "nexttrace"};
   const char* free[] = {"fileexit", "helpcon", "helpcontents", "fileabout"};
   auto* next = w.findChild<QPushButton*>("Command3");
   std::vector<std::string> enabled;

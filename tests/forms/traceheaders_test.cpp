@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/tarnell.h"
-#include "opendata.h"
-#include "forms/traceheaders.h"
 #include "formats/traceformat.h"
+#include "forms/tarnell.h"
+#include "forms/traceheaders.h"
+#include "opendata.h"
 #include "plot/display.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"

@@ -54,7 +54,8 @@ TEST_F(ViewbatchFixture, TheFormShowsItsControlsWithTheirCaptionsAndPositions) {
       {"Label1_0", "Starting Record number", 240, 720, 1572, 540},  // heights: room to wrap
       {"Text1_1", " 32767", 240, 1320, 1572, 492},
       {"Label1_1", "Ending Record number", 240, 2040, 1692, 900},
-      {"Label2", "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.",
+      {"Label2",
+       "Insure that graphics parameters are set correctly as is your printer-setup before starting a batch print.",
        2160, 120, 1572, 2532},
       {"Check1", "Print History.", 360, 3000, 2412, 372},
       {"Command1_0", "Cancel Batch", 120, 3480, 1332, 612},
@@ -69,7 +70,8 @@ TEST_F(ViewbatchFixture, TheFormShowsItsControlsWithTheirCaptionsAndPositions) {
     if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     EXPECT_EQ(text.toStdString(), c.text);
-    EXPECT_EQ(w->geometry(), QRect(form.twipsx(c.left), form.twipsy(c.top), form.twipsx(c.width), form.twipsy(c.height)));
+    EXPECT_EQ(w->geometry(),
+              QRect(form.twipsx(c.left), form.twipsy(c.top), form.twipsx(c.width), form.twipsy(c.height)));
   }
   EXPECT_FALSE(child<QCheckBox>(form, "Check1")->isChecked());
   // At the usual 96 dpi a twip is a fifteenth of a pixel.
@@ -112,10 +114,8 @@ TEST_F(ViewbatchFixture, CancelBatchAndClosingTheFormPrintNothingAndKeepTheRange
     SCOPED_TRACE(how);
     whenShown([how](QWidget& form) {
       QTest::mouseClick(child<QCheckBox>(form, "Check1"), Qt::LeftButton);
-      if (std::string(how) == "close")
-        form.close();
-      else
-        QTest::mouseClick(child<QPushButton>(form, how), Qt::LeftButton);
+      if (std::string(how) == "close") form.close();
+      else QTest::mouseClick(child<QPushButton>(form, how), Qt::LeftButton);
     });
     forms::filebatch(v, nullptr);
     EXPECT_FALSE(v.batch.batchflag);

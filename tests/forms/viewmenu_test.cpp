@@ -102,8 +102,8 @@ TEST_F(ViewMenuTest, TheGatherKeysWorkWhileAScrollBarHasTheFocus) {
   struct Press {
     Qt::Key key;
     int gather;  // on display afterwards
-  } presses[] = {{Qt::Key_End, 4}, {Qt::Key_PageUp, 3}, {Qt::Key_PageUp, 2}, {Qt::Key_Home, 0},
-                 {Qt::Key_PageDown, 1}, {Qt::Key_Space, 2}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 0}};
+  } presses[] = {{Qt::Key_End, 4},      {Qt::Key_PageUp, 3}, {Qt::Key_PageUp, 2}, {Qt::Key_Home, 0},
+                 {Qt::Key_PageDown, 1}, {Qt::Key_Space, 2},  {Qt::Key_Home, 0},   {Qt::Key_PageUp, 0}};
   for (const Press& p : presses) {
     SCOPED_TRACE(QKeySequence(p.key).toString().toStdString());
     QTest::keyClick(w.vscroll1(), p.key);
@@ -129,8 +129,11 @@ TEST_F(ViewMenuTest, ArrowKeysScrollAsTheBarsArrowsDo) {
     struct Press {
       Qt::Key key;
       int h, v;
-    } presses[] = {{Qt::Key_Down, 100, 105}, {Qt::Key_Right, 110, 105}, {Qt::Key_Up, 110, 100},
-                   {Qt::Key_Left, 100, 100}, {Qt::Key_Left, 90, 100}};
+    } presses[] = {{Qt::Key_Down, 100, 105},
+                   {Qt::Key_Right, 110, 105},
+                   {Qt::Key_Up, 110, 100},
+                   {Qt::Key_Left, 100, 100},
+                   {Qt::Key_Left, 90, 100}};
     for (const Press& p : presses) {
       QTest::keyClick(focus, p.key);
       EXPECT_EQ(w.hscroll1()->value(), p.h);
@@ -150,7 +153,7 @@ TEST_F(ViewMenuTest, TheScaleChangesOnlyWhatTheScreenShows) {
   struct Step {
     const char* how;
     int zoom;
-  } steps[] = {{"Ctrl++", 125}, {"Ctrl++", 150}, {"wheel up", 200}, {"Ctrl+-", 150},
+  } steps[] = {{"Ctrl++", 125},     {"Ctrl++", 150}, {"wheel up", 200}, {"Ctrl+-", 150},
                {"wheel down", 125}, {"Ctrl+0", 100}, {"Ctrl+-", 75}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.how);
@@ -214,8 +217,8 @@ TEST_F(ViewMenuTest, CtrlWheelOverAScrollBarScalesInsteadOfScrolling) {
   // Without Ctrl the wheel scrolls the bar it is over.
   const int before = w.vscroll1()->value();
   const QPointF at(w.vscroll1()->width() / 2, w.vscroll1()->height() / 2);
-  QWheelEvent e(at, w.vscroll1()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(at, w.vscroll1()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
   QApplication::sendEvent(w.vscroll1(), &e);
   EXPECT_GT(w.vscroll1()->value(), before);
   EXPECT_EQ(v.view.zoom, 200);
@@ -241,8 +244,8 @@ TEST_F(ViewMenuTest, ASmoothWheelScalesOneStepPerWholeNotch) {
     forms::MainWindow fresh(v);  // no turn left over from the case before
     for (int dy : c.deltas) {
       const QPointF at(30, 30);
-      QWheelEvent e(at, fresh.mapToGlobal(at), {}, QPoint(0, dy), Qt::NoButton, Qt::ControlModifier,
-                    Qt::ScrollUpdate, false);
+      QWheelEvent e(at, fresh.mapToGlobal(at), {}, QPoint(0, dy), Qt::NoButton, Qt::ControlModifier, Qt::ScrollUpdate,
+                    false);
       QApplication::sendEvent(&fresh, &e);
     }
     EXPECT_EQ(v.view.zoom, c.zoom);

@@ -35,7 +35,8 @@ TEST(Agc, EachSampleIsDividedByTheRmsOfItsCentredWindowShortenedAtTheEnds) {
     std::vector<float> got = trace;
     agc(got, window);
     const std::vector<float> want = slowagc(trace, window);
-    for (size_t k = 0; k < trace.size(); ++k) ASSERT_NEAR(got[k], want[k], 1e-4 * (1 + std::fabs(want[k]))) << "window " << window << " sample " << k;
+    for (size_t k = 0; k < trace.size(); ++k)
+      ASSERT_NEAR(got[k], want[k], 1e-4 * (1 + std::fabs(want[k]))) << "window " << window << " sample " << k;
   }
   // A window of zeros leaves its samples 0, and the result is level: the
   // loud start and the quiet end both come out near 1 in RMS.
@@ -73,7 +74,8 @@ TEST(DisplaySteps, TPowerBalanceAndReversalMatchTheirFormulas) {
   std::vector<float> t = {1, 1, 1, 1};
   applytrace(p, t, 0.001, 0.001);  // t = 1..4 ms: 0.001, 0.002, 0.003, 0.004, then RMS 1, reversed
   const double rms = std::sqrt((1 + 4 + 9 + 16) / 4.0) * 0.001;
-  for (size_t k = 0; k < t.size(); ++k) EXPECT_FLOAT_EQ(t[k], static_cast<float>(-(static_cast<double>(k) + 1) * 0.001 / rms));
+  for (size_t k = 0; k < t.size(); ++k)
+    EXPECT_FLOAT_EQ(t[k], static_cast<float>(-(static_cast<double>(k) + 1) * 0.001 / rms));
   // NaN and infinite samples count as 0.
   std::vector<float> bad = {NAN, INFINITY, 2.0f};
   balancetrace(bad);

@@ -49,7 +49,9 @@ long readcalls() {
 
 struct Opened {
   explicit Opened(const std::string& path) : h(lopen(path, kOpenReadShared)) {}
-  ~Opened() { if (h > 0) lclose(h); }
+  ~Opened() {
+    if (h > 0) lclose(h);
+  }
   int32_t h;
 };
 

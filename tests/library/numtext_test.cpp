@@ -173,7 +173,10 @@ TEST(ParseValue, IsSafeOnBinaryBytesAndVeryLongLines) {
     (void)parsevalue(s);  // must not crash or trip the sanitizers
   }
   EXPECT_EQ(parsevalue(std::string("7\0\xff\x80", 4)), 7);
-  EXPECT_EQ(parsevalue(std::string("\xff\xfe" "5", 3)), 0);
+  EXPECT_EQ(parsevalue(std::string("\xff\xfe"
+                                   "5",
+                                   3)),
+            0);
 
   const size_t tenmb = 10u << 20;
   EXPECT_EQ(parsevalue(std::string(tenmb, ' ') + "42"), 42);
@@ -190,9 +193,10 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     double value;
     int32_t rounded;
   };
-  const Row rows[] = {{1.5, 2},   {2.5, 2},   {-2.5, -2}, {-1.5, -2}, {0.5, 0},  {-0.5, 0},
-                      {3.5, 4},   {0.49999999999999994, 0},  {1.4, 1},  {1.6, 2},  {-1.6, -2},
-                      {32767.4, 32767},       {-32768.5, -32768},    {0, 0},    {-0.0, 0}};
+  const Row rows[] = {{1.5, 2},           {2.5, 2},  {-2.5, -2}, {-1.5, -2},
+                      {0.5, 0},           {-0.5, 0}, {3.5, 4},   {0.49999999999999994, 0},
+                      {1.4, 1},           {1.6, 2},  {-1.6, -2}, {32767.4, 32767},
+                      {-32768.5, -32768}, {0, 0},    {-0.0, 0}};
   for (const Row& r : rows) {
     int16_t s = 99;
     int32_t l = 99;
@@ -211,15 +215,15 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(Rounding, OverflowAndNaNAreReportedAndLeaveTheTargetUnchanged) {
-  const double bad16[] = {32767.5, 32768, -32768.6, -32769, 1e300, HUGE_VAL, -HUGE_VAL,
-                          std::numeric_limits<double>::quiet_NaN()};
+  const double bad16[] = {32767.5, 32768,    -32768.6,  -32769,
+                          1e300,   HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
   for (double v : bad16) {
     int16_t s = 123;
     EXPECT_FALSE(r16(v, s)) << v;
     EXPECT_EQ(s, 123);
   }
-  const double bad32[] = {2147483647.5, 2147483648.0, -2147483648.6, 1e19, HUGE_VAL,
-                          std::numeric_limits<double>::quiet_NaN()};
+  const double bad32[] = {2147483647.5, 2147483648.0, -2147483648.6,
+                          1e19,         HUGE_VAL,     std::numeric_limits<double>::quiet_NaN()};
   for (double v : bad32) {
     int32_t l = 123;
     EXPECT_FALSE(r32(v, l)) << v;

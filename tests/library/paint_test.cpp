@@ -16,8 +16,8 @@ namespace {
 std::vector<int32_t> unitrows(const std::vector<float>& s, double spr, int32_t nrows, int32_t startrow,
                               int32_t clipamp = 0) {
   std::vector<int32_t> rows(nrows, -777);
-  normaltot(s.data(), rows.data(), spr, nrows, startrow, static_cast<int32_t>(s.size()), clipamp, 0, 10.0f,
-            10.0f, 0.0f);
+  normaltot(s.data(), rows.data(), spr, nrows, startrow, static_cast<int32_t>(s.size()), clipamp, 0, 10.0f, 10.0f,
+            0.0f);
   return rows;
 }
 

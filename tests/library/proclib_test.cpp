@@ -30,8 +30,8 @@ TEST(Hreed, AFullReadReturnsTheCountAndAShortOneStoresWhatItGotAndReturnsZero) {
 
 TEST(Bufmoverf, CopiesTheHeaderAsTheBytesOfTheFile) {
   int16_t words[120] = {};
-  words[0] = 0x4241;           // "AB"
-  words[92] = 0x6261;          // word 93 -> bytes 184, 185 = "ab"
+  words[0] = 0x4241;   // "AB"
+  words[92] = 0x6261;  // word 93 -> bytes 184, 185 = "ab"
   words[119] = static_cast<int16_t>(0xFFFE);
   char dest[241];
   std::fill(dest, dest + 241, 'z');

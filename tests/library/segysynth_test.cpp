@@ -30,8 +30,8 @@ using synth::Kind;
 
 namespace {
 
-using test::Trace;
 using test::slurp;
+using test::Trace;
 using test::written;
 const auto readnative = test::readall;
 
@@ -58,7 +58,9 @@ struct SegyFile {
 // Big-endian sample bytes (as libsegyio hands them out) to values.
 float sampleat(const unsigned char* p, int format) {
   switch (format) {
-    case 2: return static_cast<float>(static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]));
+    case 2:
+      return static_cast<float>(
+          static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]));
     case 3: return static_cast<int16_t>(p[0] << 8 | p[1]);
     case 8: return static_cast<int8_t>(p[0]);
     default: return 0;
@@ -90,7 +92,8 @@ SegyFile readsegy(const std::string& path, int format, bool little, bool su, int
       EXPECT_EQ(segy_to_native(format, samples, raw.data()), SEGY_OK);
       std::memcpy(t.s.data(), raw.data(), static_cast<size_t>(bsize));
     } else {
-      for (int k = 0; k < samples; ++k) t.s[static_cast<size_t>(k)] = sampleat(raw.data() + k * bsize / samples, format);
+      for (int k = 0; k < samples; ++k)
+        t.s[static_cast<size_t>(k)] = sampleat(raw.data() + k * bsize / samples, format);
     }
     f.traces.push_back(std::move(t));
   }
@@ -115,17 +118,17 @@ TEST(SegySynth, EveryKindFormatAndByteOrderHoldsTheNativeTracesInStandardFields)
     FileFormat file;
     int format;
     bool little;
-    int sorting;      // expected binary header sorting code
-    float scale;      // sample value = native float * scale, rounded for integer formats
+    int sorting;  // expected binary header sorting code
+    float scale;  // sample value = native float * scale, rounded for integer formats
   } cases[] = {
-      {Kind::Raw, FileFormat::Segy, 1, false, 1, 1},      {Kind::Cdp, FileFormat::Segy, 1, false, 2, 1},
-      {Kind::Stack, FileFormat::Segy, 1, false, 4, 1},    {Kind::Special, FileFormat::Segy, 1, false, 1, 1},
-      {Kind::Velscan, FileFormat::Segy, 1, false, 2, 1},  {Kind::Cdp, FileFormat::Segy, 1, true, 2, 1},
-      {Kind::Cdp, FileFormat::Segy, 2, false, 2, 20000},  {Kind::Cdp, FileFormat::Segy, 2, true, 2, 20000},
-      {Kind::Cdp, FileFormat::Segy, 3, false, 2, 20},     {Kind::Raw, FileFormat::Segy, 3, true, 1, 20},
-      {Kind::Cdp, FileFormat::Segy, 5, false, 2, 1},      {Kind::Velscan, FileFormat::Segy, 5, true, 2, 1},
-      {Kind::Cdp, FileFormat::Segy, 8, false, 2, 0.08f},  {Kind::Cdp, FileFormat::Segy, 8, true, 2, 0.08f},
-      {Kind::Cdp, FileFormat::Su, 5, false, 0, 1},        {Kind::Raw, FileFormat::Su, 5, true, 0, 1},
+      {Kind::Raw, FileFormat::Segy, 1, false, 1, 1},     {Kind::Cdp, FileFormat::Segy, 1, false, 2, 1},
+      {Kind::Stack, FileFormat::Segy, 1, false, 4, 1},   {Kind::Special, FileFormat::Segy, 1, false, 1, 1},
+      {Kind::Velscan, FileFormat::Segy, 1, false, 2, 1}, {Kind::Cdp, FileFormat::Segy, 1, true, 2, 1},
+      {Kind::Cdp, FileFormat::Segy, 2, false, 2, 20000}, {Kind::Cdp, FileFormat::Segy, 2, true, 2, 20000},
+      {Kind::Cdp, FileFormat::Segy, 3, false, 2, 20},    {Kind::Raw, FileFormat::Segy, 3, true, 1, 20},
+      {Kind::Cdp, FileFormat::Segy, 5, false, 2, 1},     {Kind::Velscan, FileFormat::Segy, 5, true, 2, 1},
+      {Kind::Cdp, FileFormat::Segy, 8, false, 2, 0.08f}, {Kind::Cdp, FileFormat::Segy, 8, true, 2, 0.08f},
+      {Kind::Cdp, FileFormat::Su, 5, false, 0, 1},       {Kind::Raw, FileFormat::Su, 5, true, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " file " << static_cast<int>(c.file)
@@ -195,10 +198,9 @@ TEST(SegySynth, HeaderBytesLibsegyioDoesNotWriteAreOurs) {
     std::function<void(synth::Options&)> set;
     std::function<void(const std::string& file)> check;
   } cases[] = {
-      {"EBCDIC textual header, rev 1, big-endian",
-       [](synth::Options&) {},
+      {"EBCDIC textual header, rev 1, big-endian", [](synth::Options&) {},
        [&](const std::string& f) {
-         EXPECT_EQ(bytes(f, 0, 4), "\xC3\x40\xF1\x40");  // "C 1 "
+         EXPECT_EQ(bytes(f, 0, 4), "\xC3\x40\xF1\x40");        // "C 1 "
          EXPECT_EQ(bytes(f, 39 * 80, 4), "\xC3\xF4\xF0\x40");  // "C40 "
          EXPECT_EQ(bytes(f, 3500, 2), std::string("\x01\x00", 2));
          EXPECT_EQ(bytes(f, 3296, 4), std::string(4, '\0')) << "no byte-order word before rev 2";
@@ -227,7 +229,9 @@ TEST(SegySynth, HeaderBytesLibsegyioDoesNotWriteAreOurs) {
          EXPECT_EQ(bytes(f, 3220, 2), std::string("\xFB\x00", 2)) << "251 samples";
          // Trace 1's samples 1 and 2: each int16 least significant byte first.
          const size_t s = 3600 + 240;
-         const auto v = [&](size_t k) { return static_cast<int16_t>(uint8_t(f[s + 2 * k]) | uint8_t(f[s + 2 * k + 1]) << 8); };
+         const auto v = [&](size_t k) {
+           return static_cast<int16_t>(uint8_t(f[s + 2 * k]) | uint8_t(f[s + 2 * k + 1]) << 8);
+         };
          synth::Options n = small(Kind::Cdp);
          const std::vector<Trace> native = readnative(written(n, "n.dat"));
          for (size_t k = 0; k < 251; ++k) ASSERT_EQ(v(k), std::nearbyint(native[0].s[k] * 20)) << k;
@@ -346,7 +350,8 @@ TEST(SegySynthCommand, WritesWhatTheLibraryWritesAndRefusesOptionsOfAnotherForma
   auto run = [&](const std::string& args) { return cmd.run(args); };
   EXPECT_EQ(run("--format segy --type raw --gathers 2 --traces 5 --samples 64 --segy-format 3 --sorting 0 "
                 "--little-endian --ascii --revision 2 --extended-headers -1 --fixed-length --no-trace-counts "
-                "--extended-interval --key-offset 70000 -o " + dir + "/r.sgy"),
+                "--extended-interval --key-offset 70000 -o " +
+                dir + "/r.sgy"),
             0);
   synth::Options o;
   o.file = FileFormat::Segy;
@@ -368,9 +373,9 @@ TEST(SegySynthCommand, WritesWhatTheLibraryWritesAndRefusesOptionsOfAnotherForma
   EXPECT_EQ(run("--format su --little-endian --gathers 1 --traces 2 --samples 8 -o " + dir + "/t.su"), 0);
   EXPECT_EQ(std::filesystem::file_size(dir + "/t.su"), 2u * (240 + 32));
 
-  for (const char* bad : {"--format segy2 -o x", "--segy-format 3 -o x", "--little-endian -o x",
-                          "--format su --segy-format 1 -o x", "--format segy --int16 -o x",
-                          "--format segy --segy-format 7 -o x", "--format segy --sorting -1 -o x"}) {
+  for (const char* bad :
+       {"--format segy2 -o x", "--segy-format 3 -o x", "--little-endian -o x", "--format su --segy-format 1 -o x",
+        "--format segy --int16 -o x", "--format segy --segy-format 7 -o x", "--format segy --sorting -1 -o x"}) {
     EXPECT_NE(run(bad), 0) << bad;
     EXPECT_FALSE(std::filesystem::exists("x")) << bad;
   }

@@ -15,11 +15,14 @@ namespace {
 
 std::vector<float> sine(double hz, double dt, int n, double amp, double phase = 0) {
   std::vector<float> s(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k) s[static_cast<size_t>(k)] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * hz * k * dt + phase));
+  for (int k = 0; k < n; ++k)
+    s[static_cast<size_t>(k)] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * hz * k * dt + phase));
   return s;
 }
 
-size_t peak(const Spectrum& s) { return static_cast<size_t>(std::max_element(s.db.begin(), s.db.end()) - s.db.begin()); }
+size_t peak(const Spectrum& s) {
+  return static_cast<size_t>(std::max_element(s.db.begin(), s.db.end()) - s.db.begin());
+}
 
 TEST(Spectrum, AFortyHertzSinePeaksAtFortyHertzUpToNyquist) {
   const double dt = 0.004;  // Nyquist 125 Hz
@@ -40,8 +43,10 @@ TEST(Spectrum, TheMeanOfEachTracesAmplitudeNotOfTheirSum) {
   // stands 12 dB under them (mean amplitudes 4/3 against 1/3).
   const double dt = 0.002;
   const std::vector<float> a = sine(10, dt, 1000, 2.0), b = sine(60, dt, 1000, 1.0), c = sine(10, dt, 1000, -2.0);
-  const Spectrum s = averagespectrum({std::span<const float>(a), std::span<const float>(b), std::span<const float>(c)}, dt);
-  const size_t k10 = static_cast<size_t>(std::lround(10 * 1000 * dt)), k60 = static_cast<size_t>(std::lround(60 * 1000 * dt));
+  const Spectrum s =
+      averagespectrum({std::span<const float>(a), std::span<const float>(b), std::span<const float>(c)}, dt);
+  const size_t k10 = static_cast<size_t>(std::lround(10 * 1000 * dt)),
+               k60 = static_cast<size_t>(std::lround(60 * 1000 * dt));
   EXPECT_DOUBLE_EQ(s.db[k10], 0.0);
   EXPECT_NEAR(s.db[k60], 20 * std::log10(1.0 / 4.0), 0.2);  // mean of |A| at 10 Hz is (2+0+2)/3, at 60 Hz 1/3
   // Dead traces: every frequency at the floor.

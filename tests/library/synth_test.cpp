@@ -24,9 +24,9 @@ using synth::Kind;
 
 namespace {
 
-using test::Trace;
 using test::readall;
 using test::slurp;
+using test::Trace;
 using test::written;
 
 float peak(const Trace& t) { return maxfinder(t.s.data(), static_cast<int32_t>(t.s.size())); }
@@ -254,8 +254,8 @@ TEST(SynthCommand, WritesWhatTheLibraryWritesAndAnswersBadArgumentsWithTheUsage)
 
   EXPECT_EQ(run("--help"), 0);
   EXPECT_NE(slurp(dir + "/out.txt").find("Usage: tarnell-synth"), std::string::npos);
-  for (const char* bad : {"", "--type shots -o x.dat", "--traces 0 -o x.dat", "--samples 12x -o x.dat",
-                          "--frobnicate -o x.dat", "-o"}) {
+  for (const char* bad :
+       {"", "--type shots -o x.dat", "--traces 0 -o x.dat", "--samples 12x -o x.dat", "--frobnicate -o x.dat", "-o"}) {
     EXPECT_EQ(run(bad), 2) << bad;
     EXPECT_NE(slurp(dir + "/err.txt").find("Usage: tarnell-synth"), std::string::npos) << bad;
   }

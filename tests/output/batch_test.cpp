@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "library/lowfile.h"
 #include "data/history.h"
+#include "library/lowfile.h"
 #include "output/batch.h"
 #include "plot/plotfixture.h"
 #include "support/scripted_platform.h"
@@ -61,9 +61,8 @@ TEST_F(BatchFixture, BeginBatchTakesTheLeadingNumberOfEachTextClampedToTheRecord
     std::string text;
     float value;
   };
-  const Case cases[] = {{"-5", 0},          {"99999", 32767}, {"32767", 32767}, {"12abc", 12},
-                        {"", 0},            {"  7", 7},       {"abc", 0},       {"1E3", 1000},
-                        {"2.5", 2.5f},      {"1e9", 32767}};
+  const Case cases[] = {{"-5", 0},  {"99999", 32767}, {"32767", 32767}, {"12abc", 12}, {"", 0},
+                        {"  7", 7}, {"abc", 0},       {"1E3", 1000},    {"2.5", 2.5f}, {"1e9", 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     v.batch = BatchState{};

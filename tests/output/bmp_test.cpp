@@ -147,9 +147,10 @@ TEST_F(BmpTest, SavingOverAnExistingFileAsksFirstAndCancelKeepsIt) {
 
   filesavebmp(v);
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, "The file '" + target.string() +
-                                        "' already exists on disk.\r\nSaving to this file will destroy its\r\n"
-                                        "original contents.\r\n\r\nChoose OK to overwrite the file, Cancel to stop\r\n");
+  EXPECT_EQ(platform.boxes[0].text,
+            "The file '" + target.string() +
+                "' already exists on disk.\r\nSaving to this file will destroy its\r\n"
+                "original contents.\r\n\r\nChoose OK to overwrite the file, Cancel to stop\r\n");
   EXPECT_EQ(platform.boxes[0].buttons, Buttons::OKCancel);
   EXPECT_EQ(slurp(target), "old contents");
 
@@ -218,8 +219,8 @@ TEST_F(BmpTest, TheOpenDataFileIsNeitherOfferedNorReplaced) {
   EXPECT_EQ(platform.savedialogspecs[0].filename, (dir / "LINE104.bmp").string());
   EXPECT_EQ(platform.savedialogspecs[0].initialdir, dir.string());
   ASSERT_EQ(platform.boxes.size(), 2u);
-  EXPECT_EQ(platform.boxes[1].text,
-            "The picture could not be saved as\r\n" + data.string() + "\r\nThat is a data file the program has opened.");
+  EXPECT_EQ(platform.boxes[1].text, "The picture could not be saved as\r\n" + data.string() +
+                                        "\r\nThat is a data file the program has opened.");
   EXPECT_EQ(slurp(data), "trace data");
   lclose(v.file.datafile);
 }

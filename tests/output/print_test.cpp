@@ -36,14 +36,20 @@ struct PrintFixture : ::testing::Test {
       for (int x = 0; x < w; ++x) v.picture1.bits()[y * v.picture1.stride() + x] = 0xFF000000u | (y << 8) | x;
   }
 
-  int count(const std::string& call) const { return static_cast<int>(std::count(printer.calls.begin(), printer.calls.end(), call)); }
-  bool restored() { return printer.properties[PrinterProperty::PrintQuality] == 300 && printer.properties[PrinterProperty::PaperSize] == 9; }
+  int count(const std::string& call) const {
+    return static_cast<int>(std::count(printer.calls.begin(), printer.calls.end(), call));
+  }
+  bool restored() {
+    return printer.properties[PrinterProperty::PrintQuality] == 300 &&
+           printer.properties[PrinterProperty::PaperSize] == 9;
+  }
   // The page holds the picture pixel for pixel from its top-left corner.
   void expectPagePrinted(const MemoryPrinter::Page& page) {
     ASSERT_EQ(page.width, v.picture1.width());
     ASSERT_EQ(page.height, v.picture1.height());
     for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x) EXPECT_EQ(page.pixels[y * page.width + x], v.picture1.pixel(x, y)) << x << "," << y;
+      for (int x = 0; x < page.width; ++x)
+        EXPECT_EQ(page.pixels[y * page.width + x], v.picture1.pixel(x, y)) << x << "," << y;
   }
 };
 
@@ -184,13 +190,13 @@ TEST_F(PrintFixture, WhenAllThreeMethodsFailTheForcedPrintIsOfferedAndYesCopiesE
   p.answers = {Answer::Yes};
   fileprint(v);
   ASSERT_EQ(p.boxes.size(), 1u);
-  EXPECT_EQ(p.boxes[0].text,
-            "Normal Windows Printing Services not responding at this time." + CRLF +
-                "A 'brute-force' method can be tried if you wish. " + CRLF +
-                "Be aware however this can require 10's of minutes" + CRLF +
-                "depending on the size of the image. Choosing YES will  " + CRLF +
-                "begin the 'forced' print.  Choosing NO will allow" + CRLF +
-                "you to select another printer from PRINT-SETUP. " + CRLF + "Proceed with Print? " + CRLF + CRLF);
+  EXPECT_EQ(p.boxes[0].text, "Normal Windows Printing Services not responding at this time." + CRLF +
+                                 "A 'brute-force' method can be tried if you wish. " + CRLF +
+                                 "Be aware however this can require 10's of minutes" + CRLF +
+                                 "depending on the size of the image. Choosing YES will  " + CRLF +
+                                 "begin the 'forced' print.  Choosing NO will allow" + CRLF +
+                                 "you to select another printer from PRINT-SETUP. " + CRLF + "Proceed with Print? " +
+                                 CRLF + CRLF);
   EXPECT_EQ(p.boxes[0].buttons, Buttons::YesNo);
   EXPECT_EQ(p.boxes[0].icon, Icon::Critical);
   EXPECT_EQ(p.boxes[0].title, "Tarnell-Printer Problems");

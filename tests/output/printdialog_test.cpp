@@ -54,7 +54,7 @@ struct SetupFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(SetupFixture, SavePrinterReadsTheSevenPropertiesAndLeavesUnreadableCellsAlone) {
-  printer.properties = {{P::Orientation, 2}, {P::Copies, 3}, {P::Duplex, 2}, {P::ColorMode, 1},
+  printer.properties = {{P::Orientation, 2},     {P::Copies, 3},   {P::Duplex, 2},   {P::ColorMode, 1},
                         {P::PrintQuality, 1200}, {P::PaperBin, 7}, {P::PaperSize, 9}};
   printer.unsupported = {P::Duplex, P::PaperBin};
   PrinterStateRecord r{};
@@ -120,14 +120,25 @@ TEST_F(SetupFixture, TheChosenNameDecidesWhichPrinterBecomesCurrent) {
     std::string current;
   };
   const Case cases[] = {
-      {"the current printer in other case is not searched", "PRINT TO pdf", {"Print to PDF", "Plotter"}, {}, "Print to PDF"},
+      {"the current printer in other case is not searched",
+       "PRINT TO pdf",
+       {"Print to PDF", "Plotter"},
+       {},
+       "Print to PDF"},
       {"a name without a match keeps the current printer", "Nowhere", {"Print to PDF", "Plotter"}, {}, "Print to PDF"},
       {"an empty name keeps the current printer", "", {"Print to PDF", "Plotter"}, {}, "Print to PDF"},
       {"the name ends at a NUL", std::string("plotter\0xx", 10), {"Print to PDF", "Plotter"}, {"Plotter"}, "Plotter"},
-      {"a name starting with NUL is empty", std::string("\0Plotter", 8), {"Print to PDF", "Plotter"}, {}, "Print to PDF"},
+      {"a name starting with NUL is empty",
+       std::string("\0Plotter", 8),
+       {"Print to PDF", "Plotter"},
+       {},
+       "Print to PDF"},
       {"every match is selected in turn", "lab", {"Lab", "Print to PDF", "LAB"}, {"Lab", "LAB"}, "LAB"},
-      {"a long name is taken whole", std::string(40, 'Q'), {"Print to PDF", std::string(40, 'Q')},
-       {std::string(40, 'Q')}, std::string(40, 'Q')},
+      {"a long name is taken whole",
+       std::string(40, 'Q'),
+       {"Print to PDF", std::string(40, 'Q')},
+       {std::string(40, 'Q')},
+       std::string(40, 'Q')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +173,10 @@ TEST_F(SetupFixture, PrintSetupMeasuresTheReferenceDeviceThatOutdeviceNames) {
   // Screen 120/110 dpi 2560 x 1440; 7 = not measured. A printer that reports
   // no size (or no resolution) is replaced by the screen, as at the start.
   const DeviceMetrics laser{600, 600, 4800, 6300};
-  const Case cases[] = {{1, laser, 600, 600, 4800, 6300},          {0, laser, 120, 110, 2560, 1440},
-                        {7, laser, 1, 2, 3, 4},                     {1, {600, 600, 0, 0}, 120, 110, 2560, 1440},
+  const Case cases[] = {{1, laser, 600, 600, 4800, 6300},
+                        {0, laser, 120, 110, 2560, 1440},
+                        {7, laser, 1, 2, 3, 4},
+                        {1, {600, 600, 0, 0}, 120, 110, 2560, 1440},
                         {1, {0, 0, 4800, 6300}, 120, 110, 2560, 1440}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.outdevice << " " << c.printer.horzres << " " << c.printer.logpixelsy);

@@ -125,8 +125,8 @@ TEST_F(PlotTest, TimesOnBothSidesAddTheFirstSampleTimeOfThePicturesFirstTrace) {
   std::string bytes;
   for (int g = 1; g <= 2; ++g)
     for (int k = 1; k <= 3; ++k)
-      bytes += tracebytes(cdptrace(g, k, std::vector<float>(20, 0.0f), k == 3, 0,
-                                   {{55, static_cast<int16_t>(100 * g + k)}}));
+      bytes += tracebytes(
+          cdptrace(g, k, std::vector<float>(20, 0.0f), k == 3, 0, {{55, static_cast<int16_t>(100 * g + k)}}));
   struct Case {
     const char* name;
     bool batch;
@@ -222,8 +222,7 @@ TEST_F(PlotTest, TraceNumbersFollowTheLabelIntervalOfTheSpacing) {
 
 TEST_F(PlotTest, ADeadTraceGetsItsTickAndAnXButNoNumberAndPaintsFlat) {
   std::vector<float> s(20, 0.5f);
-  open(tracebytes(cdptrace(1, 4, s)) + tracebytes(cdptrace(1, 5, s, false, 2)) +
-       tracebytes(cdptrace(1, 6, s, true)));
+  open(tracebytes(cdptrace(1, 4, s)) + tracebytes(cdptrace(1, 5, s, false, 2)) + tracebytes(cdptrace(1, 6, s, true)));
   next(v);
   const int x = kLabelWidth + 10;
   EXPECT_TRUE(textsat(26) == std::vector<std::string>{"x"});
@@ -259,9 +258,9 @@ TEST_F(PlotTest, APanelMarkerGetsATallTickAVLabelAndTwoEmptyColumns) {
 }
 
 TEST_F(PlotTest, TextIsWrittenInTheFontColourAndLinesInTheForegroundColour) {
-  v.settings.forecolor = 0x000000FF;   // red
-  v.settings.fontcolor = 0x0000FF00;   // green
-  v.settings.backcolor = 0x00FF0000;   // blue
+  v.settings.forecolor = 0x000000FF;  // red
+  v.settings.fontcolor = 0x0000FF00;  // green
+  v.settings.backcolor = 0x00FF0000;  // blue
   std::vector<float> s(20, 0.0f);
   s[5] = 0.5f;
   open(tracebytes(cdptrace(1, 5, s, true)));

@@ -44,7 +44,8 @@ TEST_F(DensityTest, FullColourIsOneTraceSpacingOfDeflectionOrTheClip) {
     v.settings.clippct = c.clippct;
     next(v);
     const int x = static_cast<int>(v.plot.plotted.at(0).tracex);
-    for (size_t i = 0; i < c.levels.size(); ++i) EXPECT_EQ(v.picture1.pixel(x, sampley(static_cast<int>(i) + 1)), level(c.levels[i])) << i + 1;
+    for (size_t i = 0; i < c.levels.size(); ++i)
+      EXPECT_EQ(v.picture1.pixel(x, sampley(static_cast<int>(i) + 1)), level(c.levels[i])) << i + 1;
     lclose(v.file.datafile);
   }
 }

@@ -22,7 +22,8 @@ constexpr int32_t L = kDensityLevels;
 std::vector<float> decaying(int n, double hz, double amp, double decay) {
   std::vector<float> s(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k)
-    s[static_cast<size_t>(k)] = static_cast<float>(amp * std::exp(-decay * k) * std::sin(2 * std::numbers::pi * hz * k / 1000.0));
+    s[static_cast<size_t>(k)] =
+        static_cast<float>(amp * std::exp(-decay * k) * std::sin(2 * std::numbers::pi * hz * k / 1000.0));
   return s;
 }
 
@@ -75,7 +76,8 @@ TEST_F(DisplayPassTest, AgcAndTPowerInThePlotMatchADirectComputation) {
       }
     }
     if (c.tpower > 0)
-      for (int i = 0; i < n; ++i) want[static_cast<size_t>(i)] *= static_cast<float>(std::pow((c.delay + i) / 1000.0, c.tpower));
+      for (int i = 0; i < n; ++i)
+        want[static_cast<size_t>(i)] *= static_cast<float>(std::pow((c.delay + i) / 1000.0, c.tpower));
     expectrows(want);
     lclose(v.file.datafile);
   }
@@ -87,7 +89,8 @@ TEST_F(DisplayPassTest, ThePercentileClipIsTakenOverThePageAndLeavesTheFileWhere
   std::string bytes;
   for (int k = 1; k <= 3; ++k) {
     std::vector<float> s(40);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>((k - 1) * 33 + static_cast<int>(i) % 33) * (i % 2 ? -1.0f : 1.0f);
+    for (size_t i = 0; i < s.size(); ++i)
+      s[i] = static_cast<float>((k - 1) * 33 + static_cast<int>(i) % 33) * (i % 2 ? -1.0f : 1.0f);
     bytes += tracebytes(cdptrace(1, k, s, k == 3));
   }
   for (int k = 1; k <= 2; ++k) bytes += tracebytes(cdptrace(2, k, std::vector<float>(40, 1000.0f + k), k == 2));
@@ -158,7 +161,8 @@ TEST_F(DisplayPassTest, TheColourBarRunsFromFullPositiveToFullNegativeWithItsLab
   open(tracebytes(cdptrace(1, 1, decaying(400, 30, 1, 0), true)));
   v.view.density = false;
   next(v);
-  for (int y = 0; y < v.picture1.height(); ++y) ASSERT_NE(v.picture1.pixel(v.picture1.width() - 14, y), densitytable(ColorMap::BlueWhiteRed)[2 * L]);
+  for (int y = 0; y < v.picture1.height(); ++y)
+    ASSERT_NE(v.picture1.pixel(v.picture1.width() - 14, y), densitytable(ColorMap::BlueWhiteRed)[2 * L]);
 }
 
 TEST_F(DisplayPassTest, TheSpectrumOfAFortyHertzGatherPeaksAtFortyHertz) {

@@ -32,11 +32,9 @@ TEST_F(FitTest, TheGatherOnDisplayFitsTheViewportAsIfTypedIntoViewSelect) {
     const char* tracesperinch;  // as View Select would hold it
   } cases[] = {
       // 19 spacings in 400 - 2.5 * 30 pixels at 96 per inch: 5.612, rounded up
-      {20, 400, 0, 0, " 5.62"},
-      {20, 800, 0, 0, " 2.52"},
-      {20, 400, 1, 250, " 6.21"},   // two more spacings for the clipped swings at the left
-      {200, 1000, 0, 0, " 20.66"},
-      {1, 400, 0, 0, " 1"},         // one trace: the widest spacing View Select allows
+      {20, 400, 0, 0, " 5.62"},    {20, 800, 0, 0, " 2.52"},
+      {20, 400, 1, 250, " 6.21"},                         // two more spacings for the clipped swings at the left
+      {200, 1000, 0, 0, " 20.66"}, {1, 400, 0, 0, " 1"},  // one trace: the widest spacing View Select allows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.traces);

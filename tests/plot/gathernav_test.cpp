@@ -172,7 +172,8 @@ TEST_F(GatherNavTest, TracesNextReadsFromTheStartAreKeptAsTheWalkKeepsThem) {
     v.nav = GatherIndex{};
     previousgather(v);
     EXPECT_EQ(shown(), second);
-    EXPECT_EQ(std::vector<int64_t>(v.nav.trace.begin(), v.nav.trace.begin() + 3), (std::vector<int64_t>{0, kRecord, 2 * kRecord}));
+    EXPECT_EQ(std::vector<int64_t>(v.nav.trace.begin(), v.nav.trace.begin() + 3),
+              (std::vector<int64_t>{0, kRecord, 2 * kRecord}));
     const size_t n = std::min(v.nav.trace.size(), bynext.trace.size());
     EXPECT_EQ(std::vector<int64_t>(bynext.trace.begin(), bynext.trace.begin() + n),
               std::vector<int64_t>(v.nav.trace.begin(), v.nav.trace.begin() + n));

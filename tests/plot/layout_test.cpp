@@ -38,16 +38,32 @@ TEST(Layout, SizesAndScrollMaximaFollowTheWindowAndTheSettings) {
       {"plain gather display", window(), 570, 570, 679, false},
       {"three times the viewport", with(window(), [](LayoutInput& i) { i.hmultiplier = 3; }), 1710, 1710, 679, false},
       {"auto size: the device less a quarter inch",
-       with(window(), [](LayoutInput& i) { i.autosize = 1; i.devwidth = 1920; i.dpix = 96; }), 1896, 1896, 679, true},
+       with(window(),
+            [](LayoutInput& i) {
+              i.autosize = 1;
+              i.devwidth = 1920;
+              i.dpix = 96;
+            }),
+       1896, 1896, 679, true},
       {"auto size to a 600 dpi printer",
-       with(window(), [](LayoutInput& i) { i.autosize = 1; i.devwidth = 4800; i.dpix = 600; }), 4650, 4650, 679, true},
+       with(window(),
+            [](LayoutInput& i) {
+              i.autosize = 1;
+              i.devwidth = 4800;
+              i.dpix = 600;
+            }),
+       4650, 4650, 679, true},
       {"scrolling switch shows the bar", with(window(), [](LayoutInput& i) { i.scrolling = 1; }), 570, 570, 679, true},
       {"stacked data shows the bar", with(window(), [](LayoutInput& i) { i.scrollmode = true; }), 570, 570, 679, true},
       {"image lower than the viewport: nothing to scroll",
        with(window(), [](LayoutInput& i) { i.picture1height = 200; }), 570, 570, 0, false},
       {"an image beyond the scroll range is capped",
-       with(window(1000000, 600000), [](LayoutInput& i) { i.hmultiplier = 6; i.picture1height = 900000; }), 399819,
-       32767, 32767, false},
+       with(window(1000000, 600000),
+            [](LayoutInput& i) {
+              i.hmultiplier = 6;
+              i.picture1height = 900000;
+            }),
+       399819, 32767, 32767, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

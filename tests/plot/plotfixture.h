@@ -15,8 +15,8 @@
 #include "formats/tracefile.h"
 #include "library/lowfile.h"
 #include "plot/next.h"
-#include "support/scripted_platform.h"
 #include "support/fixtures.h"
+#include "support/scripted_platform.h"
 #include "viewer.h"
 
 namespace tarnell::test {
@@ -31,9 +31,15 @@ inline TraceSpec cdptrace(int cdp, int number, std::vector<float> samples, bool 
   TraceSpec t;
   t.floats = true;
   t.samples = std::move(samples);
-  t.words = {{1, 1}, {2, 1}, {12, static_cast<int16_t>(cdp)}, {14, static_cast<int16_t>(number)},
-             {15, static_cast<int16_t>(id)}, {58, static_cast<int16_t>(t.samples.size())}, {59, 1000},
-             {60, 21930}, {88, static_cast<int16_t>(last ? 1 : 0)}};
+  t.words = {{1, 1},
+             {2, 1},
+             {12, static_cast<int16_t>(cdp)},
+             {14, static_cast<int16_t>(number)},
+             {15, static_cast<int16_t>(id)},
+             {58, static_cast<int16_t>(t.samples.size())},
+             {59, 1000},
+             {60, 21930},
+             {88, static_cast<int16_t>(last ? 1 : 0)}};
   for (const auto& [k, w] : more) t.words[k] = w;
   return t;
 }

@@ -15,7 +15,8 @@ namespace tarnell::test {
 namespace {
 
 // A 16-bit trace of CDP gather data (samples as whole numbers).
-TraceSpec inttrace(int cdp, int number, std::vector<float> samples, bool last, const std::map<int, int16_t>& more = {}) {
+TraceSpec inttrace(int cdp, int number, std::vector<float> samples, bool last,
+                   const std::map<int, int16_t>& more = {}) {
   TraceSpec t = cdptrace(cdp, number, std::move(samples), last, 0, more);
   t.floats = false;
   t.words[60] = 0;
@@ -172,7 +173,8 @@ TEST_F(HeadersTest, SaveAsCsvWritesTheTableOrSaysWhyNot) {
     ASSERT_EQ(platform.boxes.size(), c.boxes);
     if (c.boxes) {
       EXPECT_EQ(platform.boxes[0].title, "Save as CSV");
-      EXPECT_EQ(platform.boxes[0].text.rfind("The trace headers could not be saved as\r\n" + missing.path + "\r\n", 0), 0u);
+      EXPECT_EQ(platform.boxes[0].text.rfind("The trace headers could not be saved as\r\n" + missing.path + "\r\n", 0),
+                0u);
     }
   }
 }
@@ -200,9 +202,9 @@ TEST(SegyHeaders, StandardFieldsWithWholeValuesInEitherByteOrderAndTheReadoutsKe
     s.byteorderword = s.revision == 2;
     const bool ints = c.format == 3;
     for (int i = 0; i < 6; ++i) {
-      SegyTrace t = segytrace(120345 + i / 3, i % 3 + 1, ints ? std::vector<double>{1, -2, 100, 3}
-                                                              : std::vector<double>{1, -2.5, 100, 0.5});
-      t.fields[1] = 70001 + i;   // where the reader derives data type and trace count
+      SegyTrace t = segytrace(120345 + i / 3, i % 3 + 1,
+                              ints ? std::vector<double>{1, -2, 100, 3} : std::vector<double>{1, -2.5, 100, 0.5});
+      t.fields[1] = 70001 + i;  // where the reader derives data type and trace count
       t.fields[9] = 77;
       t.fields[29] = i == 1 ? 9 : 1;  // a gun signature, plotted as an ordinary trace
       t.fields[71] = -100;

@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
   ops.open = open;
   ops.read = read;
   ops.release = release;
-  char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                  const_cast<char*>("ro,fsname=failfs"), argv[2], nullptr};
+  char* args[] = {argv[0],
+                  const_cast<char*>("-f"),
+                  const_cast<char*>("-s"),
+                  const_cast<char*>("-o"),
+                  const_cast<char*>("ro,fsname=failfs"),
+                  argv[2],
+                  nullptr};
   return fuse_main(6, args, &ops, nullptr);
 }

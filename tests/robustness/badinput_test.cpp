@@ -52,8 +52,13 @@ const std::string kNotFound = "That file name is not found.";
 // One CDP trace: gather cdp, trace number tr, n samples (float or 16-bit).
 TraceSpec cdptrace(int cdp, int tr, std::vector<float> samples, bool last, bool floats = true) {
   TraceSpec t;
-  t.words = {{1, 1}, {2, 1}, {12, static_cast<int16_t>(cdp)}, {14, static_cast<int16_t>(tr)},
-             {58, static_cast<int16_t>(samples.size())}, {59, 2000}, {88, last ? 1 : 0}};
+  t.words = {{1, 1},
+             {2, 1},
+             {12, static_cast<int16_t>(cdp)},
+             {14, static_cast<int16_t>(tr)},
+             {58, static_cast<int16_t>(samples.size())},
+             {59, 2000},
+             {88, last ? 1 : 0}};
   if (floats) t.words[60] = kFloatMarker;
   t.samples = std::move(samples);
   t.floats = floats;
@@ -85,7 +90,7 @@ struct Session : test::ViewerFixture {
 struct BadFile {
   const char* name;
   std::function<std::string()> bytes;
-  std::vector<std::string> boxes;  // the texts the user sees, in order (open and first plot)
+  std::vector<std::string> boxes;       // the texts the user sees, in order (open and first plot)
   std::function<void(Session&)> state;  // what is left behind
 };
 
@@ -106,56 +111,69 @@ const std::vector<BadFile>& badfiles() {
   static const std::vector<BadFile> rows = {
       {"an empty file", [] { return std::string(); }, {kCorrupt3}, refused},
       {"a file shorter than one header",
-       [] { return tracebytes(cdptrace(1, 1, wave(10), true)).substr(0, 100); }, {kCorrupt3}, refused},
+       [] { return tracebytes(cdptrace(1, 1, wave(10), true)).substr(0, 100); },
+       {kCorrupt3},
+       refused},
       {"a header cut short after the first trace",
-       [] { return tracebytes(cdptrace(1, 1, wave(10), false)) + headerbytes({{1, 1}, {58, 10}}).substr(0, 120); },
-       {kEndOfFile}, plotted(1)},
+       [] {
+         return tracebytes(cdptrace(1, 1, wave(10), false)) + headerbytes({{1, 1}, {58, 10}}).substr(0, 120);
+       },
+       {kEndOfFile},
+       plotted(1)},
       {"a sample block cut short",
        [] {
          std::string two = tracebytes(cdptrace(1, 1, wave(10), false)) + tracebytes(cdptrace(1, 2, wave(10), true));
          return two.substr(0, two.size() - 17);
        },
-       {kEndOfFile}, plotted(2)},
+       {kEndOfFile},
+       plotted(2)},
       {"word 58 negative in the first trace",
        [] {
          TraceSpec t = cdptrace(1, 1, wave(10), true);
          t.words[58] = -5;
          return tracebytes(t);
        },
-       {kCorrupt3}, refused},
+       {kCorrupt3},
+       refused},
       {"word 58 zero in the first trace",
        [] {
          TraceSpec t = cdptrace(1, 1, wave(10), true);
          t.words[58] = 0;
          return tracebytes(t);
        },
-       {kCorrupt3}, refused},
+       {kCorrupt3},
+       refused},
       {"word 58 zero in a later trace ends the gather there",
        [] {
          TraceSpec t = cdptrace(1, 2, {}, true);
-         return tracebytes(cdptrace(1, 1, wave(10), false)) + tracebytes(t) + tracebytes(cdptrace(2, 1, wave(10), true));
+         return tracebytes(cdptrace(1, 1, wave(10), false)) + tracebytes(t) +
+                tracebytes(cdptrace(2, 1, wave(10), true));
        },
-       {}, plotted(1)},
+       {},
+       plotted(1)},
       {"word 58 negative in a later trace ends the gather there",
        [] {
          TraceSpec t = cdptrace(1, 2, wave(10), true);
          t.words[58] = -32768;
          return tracebytes(cdptrace(1, 1, wave(10), false)) + tracebytes(t);
        },
-       {}, plotted(1)},
+       {},
+       plotted(1)},
       {"word 58 larger in a later float trace is cut to the first trace's length",
        [] {
          return tracebytes(cdptrace(1, 1, wave(10), false)) + tracebytes(cdptrace(1, 2, wave(400), false)) +
                 tracebytes(cdptrace(1, 3, wave(10), true));
        },
-       {}, plotted(3)},
+       {},
+       plotted(3)},
       {"word 58 larger in a later 16-bit trace is a plot error, and the plot goes on",
        [] {
          return tracebytes(cdptrace(1, 1, {1, 2, 3}, false, false)) +
                 tracebytes(cdptrace(1, 2, std::vector<float>(300, 7), false, false)) +
                 tracebytes(cdptrace(1, 3, {3, 2, 1}, true, false));
        },
-       {kPlotError}, plotted(3)},
+       {kPlotError},
+       plotted(3)},
       {"word 60 changing mid-file reads every trace in its own encoding",
        [] {
          TraceSpec odd = cdptrace(1, 3, {4, 5, 6, 7}, true, false);
@@ -163,14 +181,16 @@ const std::vector<BadFile>& badfiles() {
          return tracebytes(cdptrace(1, 1, {1, 2, 3, 4}, false, false)) +
                 tracebytes(cdptrace(1, 2, {.5f, -.5f, 1, -1}, false, true)) + tracebytes(odd);
        },
-       {}, plotted(3)},
+       {},
+       plotted(3)},
       {"word 60 neither 0 nor the float marker in the first trace",
        [] {
          TraceSpec t = cdptrace(1, 1, {1, 2, 3, 4}, true, false);
          t.words[60] = 1;
          return tracebytes(t);
        },
-       {kCorrupt2}, refused},
+       {kCorrupt2},
+       refused},
       {"NaN, infinite and huge float samples",
        [] {
          const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
@@ -178,7 +198,8 @@ const std::vector<BadFile>& badfiles() {
                 tracebytes(cdptrace(1, 2, std::vector<float>(8, nan), false)) +
                 tracebytes(cdptrace(1, 3, std::vector<float>(8, inf), true));
        },
-       {}, plotted(3)},
+       {},
+       plotted(3)},
   };
   return rows;
 }
@@ -193,8 +214,7 @@ TEST_P(BadDataFile, showsItsMessageAndLeavesASoundState) {
   s.p.answers.assign(8, Answer::No);
   s.open(writetempfile(row.bytes(), "bad.dat"));
   std::vector<std::string> shown;
-  for (const auto& t : s.texts())
-    shown.push_back(t.rfind(kPlotError, 0) == 0 ? kPlotError : t);
+  for (const auto& t : s.texts()) shown.push_back(t.rfind(kPlotError, 0) == 0 ? kPlotError : t);
   EXPECT_EQ(shown, row.boxes);
   row.state(s);
   // Where Next is enabled the user may press it again, past the end and back.
@@ -204,13 +224,12 @@ TEST_P(BadDataFile, showsItsMessageAndLeavesASoundState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadDataFile, ::testing::Range<size_t>(0, badfiles().size()),
-                         [](const auto& info) {
-                           std::string n;
-                           for (const char* p = badfiles()[info.param].name; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, BadDataFile, ::testing::Range<size_t>(0, badfiles().size()), [](const auto& info) {
+  std::string n;
+  for (const char* p = badfiles()[info.param].name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
 
 // Type 3 names its key words in words 3 and 4; nothing checks them at open.
 class SpecialKeyWords : public ::testing::TestWithParam<int16_t> {};
@@ -305,10 +324,10 @@ TEST(FileChangedWhileOpen, anUnreadableFileOpensSilentlyAsNoFile) {
 
 struct HistoryName {
   const char* name;
-  int16_t length;       // word 93
-  std::string bytes;    // the name bytes from offset 186
-  std::string file;     // a history file to create, relative to the data folder ("" = none)
-  std::string firstbox; // the first box View History shows ("" = none: the page is drawn)
+  int16_t length;        // word 93
+  std::string bytes;     // the name bytes from offset 186
+  std::string file;      // a history file to create, relative to the data folder ("" = none)
+  std::string firstbox;  // the first box View History shows ("" = none: the page is drawn)
 };
 
 std::string header93(int16_t length, const std::string& name) {
@@ -402,13 +421,27 @@ class SettingsFile : public ::testing::Test {
 };
 
 std::string defaultslines(const std::map<int, std::string>& replace) {
-  const char* lines[22] = {" 10  trace spacing divisor", " 0  output device  0=screen 1=printer ", " 0  form top ",
-                           " 0  form left ", " 4860  form width ", " 4260  form height ", " 10  normalizing divisor ",
-                           " 10000  timing line divisor ", " 100  ending time of plot", "/data",
-                           " 1  graphics save option flag ", " 1  graphics normalize flag", " 1  area fill flag ",
-                           " 10  inches per second ", " 0  starting time of plot ", " 0  state of clipping check box ",
-                           " 0  percentage of clipping ", " 0  foreground color value ",
-                           " 16777215  background color value ", " 0  font color value ", "-1  place holder no value ",
+  const char* lines[22] = {" 10  trace spacing divisor",
+                           " 0  output device  0=screen 1=printer ",
+                           " 0  form top ",
+                           " 0  form left ",
+                           " 4860  form width ",
+                           " 4260  form height ",
+                           " 10  normalizing divisor ",
+                           " 10000  timing line divisor ",
+                           " 100  ending time of plot",
+                           "/data",
+                           " 1  graphics save option flag ",
+                           " 1  graphics normalize flag",
+                           " 1  area fill flag ",
+                           " 10  inches per second ",
+                           " 0  starting time of plot ",
+                           " 0  state of clipping check box ",
+                           " 0  percentage of clipping ",
+                           " 0  foreground color value ",
+                           " 16777215  background color value ",
+                           " 0  font color value ",
+                           "-1  place holder no value ",
                            "-1  place holder no value "};
   std::string out;
   for (int i = 1; i <= 22; ++i) {
@@ -454,8 +487,14 @@ TEST_F(SettingsFile, missingLinesKeepTheirDefaults) {
 }
 
 TEST_F(SettingsFile, wholeNumbersOutOfTheirFieldsRangeKeepTheDefault) {
-  put(defaultslines({{2, " 40000"}, {11, "-32769"}, {12, " 1E+10"}, {13, " 65536"}, {16, " 99999"},
-                     {18, " 2147483648"}, {19, "-2147483649"}, {20, " 1E+300"}}));
+  put(defaultslines({{2, " 40000"},
+                     {11, "-32769"},
+                     {12, " 1E+10"},
+                     {13, " 65536"},
+                     {16, " 99999"},
+                     {18, " 2147483648"},
+                     {19, "-2147483649"},
+                     {20, " 1E+300"}}));
   Session s;
   readAndRoundTrip(s);
   EXPECT_EQ(s.v.settings.outdevice, 0);

@@ -47,7 +47,7 @@ std::string cdpgathers(int gathers, int16_t nsamp, const std::string& histname =
   for (int g = 1; g <= gathers; ++g)
     for (int tr = 1; tr <= 4; ++tr) {
       TraceSpec t;
-      t.words = {{1, 1}, {2, 1}, {12, static_cast<int16_t>(g)}, {14, static_cast<int16_t>(tr)},
+      t.words = {{1, 1},      {2, 1},     {12, static_cast<int16_t>(g)}, {14, static_cast<int16_t>(tr)},
                  {58, nsamp}, {59, 2000}, {88, tr == 4 ? 1 : 0}};
       if (g == 1 && tr == 1) t.words[93] = static_cast<int16_t>(histname.size());
       for (int i = 0; i < nsamp; ++i) t.samples.push_back(static_cast<float>(100 * std::sin(i * 0.5)));
@@ -220,7 +220,8 @@ struct FailingDisk {
       ::execl(TARNELL_FAILFS, "failfs", source.c_str(), mount.c_str(), at.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     for (int i = 0; i < 500 && !mounted; ++i) {
       if (::stat(source.c_str(), &a) == 0 && ::stat(mount.c_str(), &b) == 0 && a.st_dev != b.st_dev) mounted = true;
       else ::usleep(10000);
@@ -295,9 +296,7 @@ TEST_P(UnreadableDisk, aReadErrorIsToldAndNeverTakenForTheEndOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableDisk, ::testing::Values("eio.dat", "eiodirect.dat"),
-                         [](const auto& info) {
-                           return std::string(info.param) == "eio.dat" ? "mapped" : "buffered";
-                         });
+                         [](const auto& info) { return std::string(info.param) == "eio.dat" ? "mapped" : "buffered"; });
 
 // ---- History files without line ends ------------------------------------------------
 
@@ -310,14 +309,18 @@ struct LongHistory {
 const std::vector<LongHistory>& longhistories() {
   static const std::vector<LongHistory> rows = {
       {"a_line_of_100000_bytes_is_cut_and_the_next_line_follows",
-       [](std::ofstream& o) { o << std::string(100000, 'x') << "\r\nnext\r\n"; }, {4096, 4}},
+       [](std::ofstream& o) { o << std::string(100000, 'x') << "\r\nnext\r\n"; },
+       {4096, 4}},
       // The CR ends the first chunk of the skipped rest, its LF begins the next.
       {"a_line_end_split_between_two_chunks_ends_one_line",
-       [](std::ofstream& o) { o << std::string(65536 - 1, 'x') << "\r\nnext"; }, {4096, 4}},
-      {"a_line_of_exactly_the_cut_length_is_whole", [](std::ofstream& o) { o << std::string(4096, 'y') << "\nz"; },
+       [](std::ofstream& o) { o << std::string(65536 - 1, 'x') << "\r\nnext"; },
+       {4096, 4}},
+      {"a_line_of_exactly_the_cut_length_is_whole",
+       [](std::ofstream& o) { o << std::string(4096, 'y') << "\nz"; },
        {4096, 1}},
       {"eight_megabytes_of_NUL_without_a_line_end_are_one_cut_line",
-       [](std::ofstream& o) { o << std::string(8 << 20, '\0'); }, {4096}},
+       [](std::ofstream& o) { o << std::string(8 << 20, '\0'); },
+       {4096}},
   };
   return rows;
 }

@@ -118,7 +118,7 @@ TEST(WritesUnderFaults, aWriteReplacesTheFileWhicheverWayTheContentIsMade) {
          c.fail("open", EACCES, -1, folder + "/.tarnell-");
        },
        true},
-      {"a file system without space reservation", 
+      {"a file system without space reservation",
        [](FaultyFileCalls& c, const std::string& folder) {
          c.fail("opentmp", ENOSPC, -1, folder);
          c.fail("reserve", EOPNOTSUPP);
@@ -165,10 +165,12 @@ TEST(WritesUnderFaults, theCopyOverTheFileMakesEveryCheckBeforeItsFirstByteAndSa
          c.freebytes = 100000;
        },
        "old", "not enough room on the disk"},
-      {"the free space cannot be told", [](FaultyFileCalls& c) {
+      {"the free space cannot be told",
+       [](FaultyFileCalls& c) {
          c.fail("reserve", EOPNOTSUPP);
          c.fail("freespace", ENOSYS);
-       }, "old", "Function not implemented"},
+       },
+       "old", "Function not implemented"},
       {"the file's size cannot be set", [](FaultyFileCalls& c) { c.fail("truncate", EPERM); }, "old",
        "Operation not permitted"},
       {"an I/O error in the middle of the copy", [](FaultyFileCalls& c) { c.fail("write", EIO, 1, "", 2); }, "",
@@ -288,9 +290,13 @@ TEST(WritesUnderFaults, everyDataFileOpenedIsRefusedWhateverNameReachesItOpenOrC
   lclose(first);
   const int32_t handle = lopen(data, kOpenReadShared);
   ASSERT_GT(handle, 0);
-  const std::vector<std::string> names = {data, folder + "/./LINE104.DAT", folder + "/../" +
-                                          fs::path(folder).filename().string() + "/LINE104.DAT",
-                                          folder + "/hard.bmp", folder + "/soft.bmp", folder + "/softer.ini", other};
+  const std::vector<std::string> names = {data,
+                                          folder + "/./LINE104.DAT",
+                                          folder + "/../" + fs::path(folder).filename().string() + "/LINE104.DAT",
+                                          folder + "/hard.bmp",
+                                          folder + "/soft.bmp",
+                                          folder + "/softer.ini",
+                                          other};
   for (bool closed : {false, true}) {
     if (closed) lclose(handle);
     for (const std::string& name : names) {
@@ -400,8 +406,8 @@ TEST(WritesUnderFaults, theSweepRemovesOnlyTemporaryFilesWhoseWriterIsProvablyGo
   struct Case {
     const char* name;
     std::string file;
-    bool locked;    // a living writer holds its lock
-    int days;       // its age
+    bool locked;  // a living writer holds its lock
+    int days;     // its age
     bool removed;
   } cases[] = {
       {"a living writer's, locked", ".tarnell-abcdefghij01.tmp", true, 0, false},
@@ -556,8 +562,8 @@ std::string aclbytes(uid_t uid) {
     for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
   };
   put(2, 4);  // the version
-  const uint32_t entries[][3] = {{0x01, 6, 0xffffffffu}, {0x02, 4, uid}, {0x04, 4, 0xffffffffu},
-                                 {0x10, 4, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+  const uint32_t entries[][3] = {
+      {0x01, 6, 0xffffffffu}, {0x02, 4, uid}, {0x04, 4, 0xffffffffu}, {0x10, 4, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
   for (const auto& e : entries) {
     put(e[0], 2);
     put(e[1], 2);

@@ -136,39 +136,49 @@ TEST_P(DoneLimits, DoneLimitsTheTypedValue) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DoneLimits,
     ::testing::Values(
-        DoneCase{"TracesPerInchZeroBecomesOne", [](auto& d) { d.Text1 = "0"; },
-                 [](auto& s) { return s.tracespacing; }, 96},
+        DoneCase{"TracesPerInchZeroBecomesOne", [](auto& d) { d.Text1 = "0"; }, [](auto& s) { return s.tracespacing; },
+                 96},
         DoneCase{"TracesPerInchTextBecomesOne", [](auto& d) { d.Text1 = "many"; },
                  [](auto& s) { return s.tracespacing; }, 96},
         DoneCase{"TracesPerInch5000Becomes1000", [](auto& d) { d.Text1 = "5000"; },
                  [](auto& s) { return s.tracespacing; }, 0.096f},
-        DoneCase{"ClippingZeroBecomes100", [](auto& d) { d.cliptext = "0"; },
-                 [](auto& s) { return s.clippct; }, 100},
-        DoneCase{"ClippingNegativeBecomes100", [](auto& d) { d.cliptext = "-3"; },
-                 [](auto& s) { return s.clippct; }, 100},
-        DoneCase{"ClippingKeepsAPercentage", [](auto& d) { d.cliptext = " 25 %"; },
-                 [](auto& s) { return s.clippct; }, 25},
-        DoneCase{"InchesPerSecondZeroBecomesATenth", [](auto& d) { d.text4 = ""; },
-                 [](auto& s) { return s.ips; }, 0.1f},
-        DoneCase{"InchesPerSecondAbove1000Becomes1000", [](auto& d) { d.text4 = "2E3"; },
-                 [](auto& s) { return s.ips; }, 1000},
-        DoneCase{"GainAbove120Becomes120", [](auto& d) { d.Text6 = "200"; },
-                 [](auto& s) { return s.normdivisor; }, 120},
+        DoneCase{"ClippingZeroBecomes100", [](auto& d) { d.cliptext = "0"; }, [](auto& s) { return s.clippct; }, 100},
+        DoneCase{"ClippingNegativeBecomes100", [](auto& d) { d.cliptext = "-3"; }, [](auto& s) { return s.clippct; },
+                 100},
+        DoneCase{"ClippingKeepsAPercentage", [](auto& d) { d.cliptext = " 25 %"; }, [](auto& s) { return s.clippct; },
+                 25},
+        DoneCase{"InchesPerSecondZeroBecomesATenth", [](auto& d) { d.text4 = ""; }, [](auto& s) { return s.ips; },
+                 0.1f},
+        DoneCase{"InchesPerSecondAbove1000Becomes1000", [](auto& d) { d.text4 = "2E3"; }, [](auto& s) { return s.ips; },
+                 1000},
+        DoneCase{"GainAbove120Becomes120", [](auto& d) { d.Text6 = "200"; }, [](auto& s) { return s.normdivisor; },
+                 120},
         DoneCase{"GainBelowMinus120BecomesMinus120", [](auto& d) { d.Text6 = "-200"; },
                  [](auto& s) { return s.normdivisor; }, -120},
-        DoneCase{"GainTextBecomesZero", [](auto& d) { d.Text6 = "loud"; },
-                 [](auto& s) { return s.normdivisor; }, 0},
+        DoneCase{"GainTextBecomesZero", [](auto& d) { d.Text6 = "loud"; }, [](auto& s) { return s.normdivisor; }, 0},
         DoneCase{"NegativeStartBecomesZero",
-                 [](auto& d) { d.Text2 = "-5"; d.Text3 = "2"; },
+                 [](auto& d) {
+                   d.Text2 = "-5";
+                   d.Text3 = "2";
+                 },
                  [](auto& s) { return s.starttime; }, 0},
         DoneCase{"EndAfterANegativeStartIsKept",
-                 [](auto& d) { d.Text2 = "-5"; d.Text3 = "2"; },
+                 [](auto& d) {
+                   d.Text2 = "-5";
+                   d.Text3 = "2";
+                 },
                  [](auto& s) { return s.endtime; }, 2},
         DoneCase{"EndBeforeStartBecomesTheStart",
-                 [](auto& d) { d.Text2 = "300"; d.Text3 = "200"; },
+                 [](auto& d) {
+                   d.Text2 = "300";
+                   d.Text3 = "200";
+                 },
                  [](auto& s) { return s.endtime; }, 300},
         DoneCase{"StartAfterEndIsKept",
-                 [](auto& d) { d.Text2 = "300"; d.Text3 = "200"; },
+                 [](auto& d) {
+                   d.Text2 = "300";
+                   d.Text3 = "200";
+                 },
                  [](auto& s) { return s.starttime; }, 300},
         DoneCase{"EndBeyondASingleIsHeldAtItsLargest", [](auto& d) { d.Text3 = "1e39"; },
                  [](auto& s) { return s.endtime; }, FLT_MAX},
@@ -330,14 +340,16 @@ struct SpinCase {
 
 TEST_F(Plotsele, SpinButtonsStepTheirBoxByOne) {
   const SpinCase cases[] = {
-      {1, false, "10", " 9"},   {1, true, "10", "11"},   {1, false, "", "-1"},
-      {1, false, " 1", " 0"},   {1, true, " 9.6", "10.6"}, {2, false, " 10", "9"},
-      {2, true, "-120", "-119"}, {3, true, " 100", "101"}, {4, false, " 2.5", "1.5"},
-      {5, false, "0", "-1"},    {5, true, "abc", "1"},
+      {1, false, "10", " 9"},    {1, true, "10", "11"},  {1, false, "", "-1"},      {1, false, " 1", " 0"},
+      {1, true, " 9.6", "10.6"}, {2, false, " 10", "9"}, {2, true, "-120", "-119"}, {3, true, " 100", "101"},
+      {4, false, " 2.5", "1.5"}, {5, false, "0", "-1"},  {5, true, "abc", "1"},
   };
-  std::string PlotseleState::*boxes[] = {nullptr, &PlotseleState::Text1, &PlotseleState::Text6,
-                                          &PlotseleState::Text3, &PlotseleState::text4,
-                                          &PlotseleState::Text2};
+  std::string PlotseleState::*boxes[] = {nullptr,
+                                         &PlotseleState::Text1,
+                                         &PlotseleState::Text6,
+                                         &PlotseleState::Text3,
+                                         &PlotseleState::text4,
+                                         &PlotseleState::Text2};
   for (const SpinCase& c : cases) {
     std::string& box = d.*boxes[c.spin];
     box = c.before;
@@ -471,8 +483,8 @@ TEST_F(Plotsele, TheDivisorIsAskedWithItsCurrentValue) {
 }
 
 TEST_F(Plotsele, ADivisorThatIsNoNumberOrZeroIsRefused) {
-  const std::optional<std::string> answers[] = {std::string("none"), std::string(""), std::nullopt,
-                                                std::string("0"), std::string("1e-60"), std::string("-1e39")};
+  const std::optional<std::string> answers[] = {std::string("none"), std::string(""),      std::nullopt,
+                                                std::string("0"),    std::string("1e-60"), std::string("-1e39")};
   for (const auto& a : answers) {
     p.boxes.clear();
     v.file.datadivisor = 7;

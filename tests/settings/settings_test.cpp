@@ -221,8 +221,8 @@ TEST_F(SettingsTest, IntegerFieldsRoundHalvesToEvenAndKeepTheirValueOnOverflow) 
     readlines({"10", "0", "0", "0", "100", "100", "10", "10000", "100", "", r.line});
     EXPECT_EQ(v.settings.graphicssave, r.flag) << r.line;
   }
-  readlines({"10", "0", "0", "0", "100", "100", "10", "10000", "100", "", "1", "1", "1", "10", "0", "0", "0",
-             "4294967296", "-2147483640", "2147483647.5"});
+  readlines({"10", "0", "0", "0",  "100", "100", "10", "10000",      "100",         "",
+             "1",  "1", "1", "10", "0",   "0",   "0",  "4294967296", "-2147483640", "2147483647.5"});
   EXPECT_EQ(v.settings.forecolor, 0);  // out of range: Picture1's colour stays
   EXPECT_EQ(v.settings.backcolor, -2147483640);
   EXPECT_EQ(v.settings.fontcolor, 0);
@@ -233,9 +233,9 @@ TEST_F(SettingsTest, ValuesTheFieldsOrTheWindowCannotTakeAreSkipped) {
   EXPECT_EQ(v.settings.tracespacing, 10);  // beyond a single: kept
   EXPECT_EQ(v.geometry.top, 0);
   EXPECT_EQ(v.geometry.left, 0);
-  EXPECT_EQ(v.geometry.width, WindowGeometry{}.width);    // not positive
+  EXPECT_EQ(v.geometry.width, WindowGeometry{}.width);  // not positive
   EXPECT_EQ(v.geometry.height, WindowGeometry{}.height);
-  EXPECT_EQ(v.settings.normdivisor, 0);   // "nan" is no number: 0
+  EXPECT_EQ(v.settings.normdivisor, 0);    // "nan" is no number: 0
   EXPECT_EQ(v.settings.timingdivisor, 0);  // too small for a single: 0
   EXPECT_EQ(v.settings.endtime, 100);
   EXPECT_TRUE(platform.boxes.empty());
@@ -269,8 +269,12 @@ TEST_F(SettingsTest, OnlyASpacingOfNothingOrLessIsRefused) {
     const char* line;
     float spacing;
     bool refused;
-  } rows[] = {{" .48", .48f, false} /* as Exit writes it */, {"1E-3", .001f, false}, {"1", 1, false},
-              {"0", 10, true},       {"-.5", 10, true},      {"-20", 10, true}};
+  } rows[] = {{" .48", .48f, false} /* as Exit writes it */,
+              {"1E-3", .001f, false},
+              {"1", 1, false},
+              {"0", 10, true},
+              {"-.5", 10, true},
+              {"-20", 10, true}};
   for (const auto& r : rows) {
     platform.boxes.clear();
     readlines({r.line});
@@ -325,7 +329,8 @@ TEST_F(SettingsTest, AFileThatCannotBeOpenedShowsTheFileMessageAndKeepsTheDefaul
   v.files.calls = &calls;
   platform.answers = {Answer::No};
   readsettings(v);
-  EXPECT_EQ(platform.boxtexts(), std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EIO)});
+  EXPECT_EQ(platform.boxtexts(),
+            std::vector<std::string>{std::string("Internal disk error.\r\n") + std::strerror(EIO)});
   EXPECT_EQ(v.settings.tracespacing, 10);
 }
 
@@ -340,8 +345,8 @@ TEST_F(SettingsTest, AReadErrorIsToldAndAFileLeftUnreadIsNotReplacedAtExit) {
     bool kept;      // Exit leaves the file as it was
   };
   const std::string eio = std::string("Internal disk error.\r\n") + std::strerror(EIO);
-  for (const Row& row : {Row{"read", Answer::No, 10, true}, Row{"open", Answer::No, 10, true},
-                         Row{"read", Answer::Yes, 20, false}}) {
+  for (const Row& row :
+       {Row{"read", Answer::No, 10, true}, Row{"open", Answer::No, 10, true}, Row{"read", Answer::Yes, 20, false}}) {
     SCOPED_TRACE(std::string(row.call) + (row.kept ? " given up" : " read again"));
     const std::string old = " 20  trace spacing divisor\r\n";
     writeall(ini(), old);

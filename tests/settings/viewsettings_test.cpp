@@ -194,7 +194,8 @@ TEST_F(ViewSettingsFile, AFileThatCannotBeWrittenIsToldOnceAndExitEnds) {
   EXPECT_EQ(platform.boxes[0].title, "Tarnell");
   // Tarnell.ini is written all the same, and no temporary file stays behind.
   EXPECT_TRUE(fs::exists(dir / "Tarnell.ini"));
-  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 
 }  // namespace

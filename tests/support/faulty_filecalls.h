@@ -50,7 +50,9 @@ class FaultyFileCalls : public FileCalls {
   int rename(const std::string& from, const std::string& to) override {
     return hit("rename", to) ? -1 : FileCalls::rename(from, to);
   }
-  int linkfd(int fd, const std::string& path) override { return hit("linkfd", path) ? -1 : FileCalls::linkfd(fd, path); }
+  int linkfd(int fd, const std::string& path) override {
+    return hit("linkfd", path) ? -1 : FileCalls::linkfd(fd, path);
+  }
   int reserve(int fd, long long size) override { return hit("reserve") ? -1 : FileCalls::reserve(fd, size); }
   int kind(const std::string& path, int* perm) override { return hit("kind", path) ? -1 : FileCalls::kind(path, perm); }
   int truncate(int fd, long long size) override { return hit("truncate") ? -1 : FileCalls::truncate(fd, size); }

@@ -77,20 +77,20 @@ struct SegySpec {
   bool su = false;
   bool little = false;
   bool ebcdic = true;
-  bool byteorderword = false;      // write 0x01020304 at 3297-3300
-  int revision = 1;                // 0, 1 or 2 (bytes 3501-3502)
+  bool byteorderword = false;  // write 0x01020304 at 3297-3300
+  int revision = 1;            // 0, 1 or 2 (bytes 3501-3502)
   int format = 5;
   int sorting = 0;
-  int samples = 0;                 // binary header sample count
-  int interval = 2000;             // binary header interval
+  int samples = 0;      // binary header sample count
+  int interval = 2000;  // binary header interval
   bool fixedlength = false;
-  std::vector<std::string> extended;  // extended textual header records (text, padded to 3200)
-  int extendedcount = -2;          // the count written; -2 = extended.size()
+  std::vector<std::string> extended;              // extended textual header records (text, padded to 3200)
+  int extendedcount = -2;                         // the count written; -2 = extended.size()
   std::map<int, std::pair<int, int64_t>> binary;  // more binary fields: byte -> (size, value)
   std::string text = "C 1 TARNELL TEST LINE";
   std::vector<SegyTrace> traces;
-  std::string gap;                 // bytes between the file headers and the first trace
-  std::string tail;                // bytes after the last trace
+  std::string gap;   // bytes between the file headers and the first trace
+  std::string tail;  // bytes after the last trace
 };
 
 // A trace with its CDP (bytes 21-24), trace in CDP (25-28) and samples;

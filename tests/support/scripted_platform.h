@@ -43,22 +43,22 @@ class MemoryPrinter : public Printer {
  public:
   struct Page {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // what was transferred, row by row
-    int pixelsset = 0;             // setPixel calls (forced print)
+    std::vector<uint32_t> pixels;     // what was transferred, row by row
+    int pixelsset = 0;                // setPixel calls (forced print)
     std::vector<uint32_t> setcolors;  // the colours of those calls, in order
   };
   std::string devicename = "Print to PDF";
   std::string drivername = "pdf";
   std::string portname = "FILE:";
-  std::map<PrinterProperty, int16_t> properties{{PrinterProperty::Orientation, 1}, {PrinterProperty::Copies, 1},
-                                                {PrinterProperty::Duplex, 1},      {PrinterProperty::ColorMode, 2},
+  std::map<PrinterProperty, int16_t> properties{{PrinterProperty::Orientation, 1},    {PrinterProperty::Copies, 1},
+                                                {PrinterProperty::Duplex, 1},         {PrinterProperty::ColorMode, 2},
                                                 {PrinterProperty::PrintQuality, 600}, {PrinterProperty::PaperBin, 1},
                                                 {PrinterProperty::PaperSize, 1}};
   std::vector<PrinterProperty> unsupported;  // reading or setting these fails
   DeviceMetrics devmetrics{600, 600, 4800, 6300};
   bool faildraw = false, failbitblt = false, failstretch = false, failstart = false;
   bool docopen = false;
-  int documents = 0;  // documents ended
+  int documents = 0;        // documents ended
   std::vector<Page> pages;  // pages of the open or last document
   std::vector<std::string> calls;
 
@@ -89,7 +89,7 @@ class ScriptedPlatform : public Platform {
   // is answered with the button that gives up (Cancel, else No, else OK), so a
   // test never retries for ever.
   std::deque<Answer> answers;
-  std::vector<MessageBoxSpec> boxes;  // every box shown
+  std::vector<MessageBoxSpec> boxes;              // every box shown
   std::deque<std::optional<std::string>> inputs;  // input box answers (nullopt = Cancel)
   std::vector<std::string> inputprompts;
   std::deque<FileDialogResult> opendialogs, savedialogs;

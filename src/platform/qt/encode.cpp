@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/encode.h"
 
+#include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -30,7 +30,8 @@ void chunk(std::string& out, const char* type, const std::string& data) {
   const size_t at = out.size();
   out.append(type, 4);
   out += data;
-  put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data() + at), static_cast<uInt>(out.size() - at))));
+  put32(out, static_cast<uint32_t>(
+                 crc32(0, reinterpret_cast<const Bytef*>(out.data() + at), static_cast<uInt>(out.size() - at))));
 }
 
 }  // namespace

@@ -14,10 +14,9 @@ namespace {
 // The classic system colours (0x00RRGGBB), by index: scroll bar, desktop,
 // active caption, ..., window background (5), window text (8), button face (15).
 constexpr uint32_t kPalette[] = {
-    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x434E54, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xFFFFE1,
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+    0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+    0x000000, 0x434E54, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xFFFFE1,
 };
 
 bool hasbutton(Buttons b, Answer a) {
@@ -47,7 +46,10 @@ Answer firstbutton(Buttons b) {
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::FILE* out, int dpi, std::string datafile)
-    : out_(out), dpi_(dpi > 0 ? dpi : 96), datafile_(std::move(datafile)), text_(dpi_),
+    : out_(out),
+      dpi_(dpi > 0 ? dpi : 96),
+      datafile_(std::move(datafile)),
+      text_(dpi_),
       printers_(makePrinterSystem(nullptr, FirstPrinter::Pdf)) {
   printers_->setFailureReport(
       [this](const std::string& path, const std::string& reason) { messageBox(pdfFailureBox(path, reason)); });

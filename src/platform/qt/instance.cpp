@@ -54,7 +54,8 @@ QString instancename() {
   // the user's own in the temporary folder. When neither can be had, the
   // shared name of the user; the peer's user is then what keeps others out.
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && privatefolder(runtime)) return QFile::decodeName(runtime) + QStringLiteral("/tarnell-instance");
+  if (!runtime.isEmpty() && privatefolder(runtime))
+    return QFile::decodeName(runtime) + QStringLiteral("/tarnell-instance");
   const QString uid = QString::number(static_cast<qulonglong>(::getuid()));
   const QByteArray own = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tarnell-") + uid);
   ::mkdir(own.constData(), 0700);
@@ -203,9 +204,7 @@ void tellsilent(Platform& platform) {
 
 bool startinstance(Platform& platform, SingleInstance& instance, const std::string& file) {
   switch (instance.probe()) {
-    case Peer::None:
-      goalone(instance);
-      return true;
+    case Peer::None: goalone(instance); return true;
     case Peer::Silent:
       // Its socket stays (listening would put a new one in its place): this
       // viewer takes the name over once the silent one has ended.
@@ -215,13 +214,13 @@ bool startinstance(Platform& platform, SingleInstance& instance, const std::stri
     case Peer::Foreign:
       // The name is another user's: nothing is sent there, and this viewer
       // runs without being found by later starts.
-      platform.messageBox({"The name by which Tarnell viewers find each other is held by another user's "
-                           "program.\r\nThis viewer starts on its own.",
-                           Buttons::OK, Icon::Exclamation, "Previous Instance detected"});
+      platform.messageBox(
+          {"The name by which Tarnell viewers find each other is held by another user's "
+           "program.\r\nThis viewer starts on its own.",
+           Buttons::OK, Icon::Exclamation, "Previous Instance detected"});
       return true;
     case Peer::Answers:
-    case Peer::Refused:
-      break;
+    case Peer::Refused: break;
   }
   MessageBoxSpec box{"There is already an instance of this module running\r\nDo you really want to start another?",
                      Buttons::YesNo, Icon::Question, "Previous Instance detected"};

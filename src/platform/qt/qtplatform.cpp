@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include <QApplication>
 #include <algorithm>
+#include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
@@ -23,8 +23,8 @@
 #include <QStringDecoder>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 
 #include "library/lowfile.h"
 #include "library/picture.h"
@@ -163,23 +163,24 @@ Answer answerOf(QMessageBox::StandardButton b, Buttons set) {
 QColor paletteColor(int index) {
   QPalette p = QApplication::palette();
   switch (index) {
-    case 0: return p.color(QPalette::Button);                           // scroll bar
-    case 1: return p.color(QPalette::Dark);                             // desktop
-    case 2: return p.color(QPalette::Highlight);                        // active caption
-    case 3: return p.color(QPalette::Mid);                              // inactive caption
-    case 4: return p.color(QPalette::Window);                           // menu bar
-    case 5: return p.color(QPalette::Base);                             // window background
-    case 6: return p.color(QPalette::Shadow);                           // window frame
-    case 7: return p.color(QPalette::WindowText);                       // menu text
-    case 8: return p.color(QPalette::Text);                             // window text
-    case 9: return p.color(QPalette::HighlightedText);                  // caption text
-    case 10: case 11: return p.color(QPalette::Window);                 // borders
-    case 12: return p.color(QPalette::Mid);                             // application workspace
+    case 0: return p.color(QPalette::Button);           // scroll bar
+    case 1: return p.color(QPalette::Dark);             // desktop
+    case 2: return p.color(QPalette::Highlight);        // active caption
+    case 3: return p.color(QPalette::Mid);              // inactive caption
+    case 4: return p.color(QPalette::Window);           // menu bar
+    case 5: return p.color(QPalette::Base);             // window background
+    case 6: return p.color(QPalette::Shadow);           // window frame
+    case 7: return p.color(QPalette::WindowText);       // menu text
+    case 8: return p.color(QPalette::Text);             // window text
+    case 9: return p.color(QPalette::HighlightedText);  // caption text
+    case 10:
+    case 11: return p.color(QPalette::Window);  // borders
+    case 12: return p.color(QPalette::Mid);     // application workspace
     case 13: return p.color(QPalette::Highlight);
     case 14: return p.color(QPalette::HighlightedText);
-    case 15: return p.color(QPalette::Button);                          // button face
-    case 16: return p.color(QPalette::Dark);                            // button shadow
-    case 17: return p.color(QPalette::Disabled, QPalette::Text);        // grey text
+    case 15: return p.color(QPalette::Button);                    // button face
+    case 16: return p.color(QPalette::Dark);                      // button shadow
+    case 17: return p.color(QPalette::Disabled, QPalette::Text);  // grey text
     case 18: return p.color(QPalette::ButtonText);
     case 19: return p.color(QPalette::Disabled, QPalette::WindowText);  // inactive caption text
     case 20: return p.color(QPalette::Light);                           // button highlight
@@ -395,10 +396,8 @@ void QtPlatform::yield() {
 void QtPlatform::setBusy(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
 }
 
 void QtPlatform::beep() { QApplication::beep(); }

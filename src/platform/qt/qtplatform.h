@@ -103,7 +103,7 @@ class QtPlatform : public Platform {
   std::function<bool(const std::string&)> helpviewer_;
   std::string presetopen_;
   QString lastdir_, lastfile_;  // what the file dialog keeps from its last use
-  int64_t lastevents_ = 0;  // coarse clock (ms) when pending events last ran
+  int64_t lastevents_ = 0;      // coarse clock (ms) when pending events last ran
   bool busy_ = false;
 };
 

@@ -8,6 +8,9 @@
 // with a page break does not end with an empty page.
 #include "platform/qt/qtprinter.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,9 +26,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
-#include <algorithm>
-#include <functional>
-#include <cstdio>
 #include <utility>
 
 #include <sys/stat.h>
@@ -85,8 +85,8 @@ class QtPrinter : public Printer {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setResolution(kPdfResolution);
-    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, kPdfMargins,
-                                        QPageLayout::Inch));
+    printer_->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, kPdfMargins, QPageLayout::Inch));
   }
   // An installed printer becomes current.
   void selectInstalled(const QPrinterInfo& info) {
@@ -96,7 +96,9 @@ class QtPrinter : public Printer {
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
   void setPdfPath(const std::string& path) { pdfpath_ = path; }
-  void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) { report_ = std::move(report); }
+  void setFailureReport(std::function<void(const std::string& path, const std::string& reason)> report) {
+    report_ = std::move(report);
+  }
 
   std::string deviceName() override { return name().toStdString(); }
   std::string driverName() override {
@@ -274,11 +276,11 @@ class QtPrinter : public Printer {
   bool breakpending_ = false;
   // The PDF's name as the bytes it is (a file name need not be UTF-8).
   std::string pdfpath_;
-  std::string target_;  // the PDF of the open document
-  std::unique_ptr<ReplaceFile> out_;      // its new content until it ends
-  std::unique_ptr<PdfDevice> device_;     // the PDF engine's output into out_
-  std::unique_ptr<QPdfWriter> pdfwriter_; // the PDF engine on device_
-  bool refused_ = false;                  // the target cannot be written: nothing is drawn
+  std::string target_;                     // the PDF of the open document
+  std::unique_ptr<ReplaceFile> out_;       // its new content until it ends
+  std::unique_ptr<PdfDevice> device_;      // the PDF engine's output into out_
+  std::unique_ptr<QPdfWriter> pdfwriter_;  // the PDF engine on device_
+  bool refused_ = false;                   // the target cannot be written: nothing is drawn
   std::function<void(const std::string& path, const std::string& reason)> report_;
 };
 
@@ -299,14 +301,11 @@ bool QtPrinter::getProperty(PrinterProperty p, int16_t& value) {
         default: value = 2; break;
       }
       return true;
-    case PrinterProperty::ColorMode:
-      value = printer_->colorMode() == QPrinter::GrayScale ? 1 : 2;
-      return true;
+    case PrinterProperty::ColorMode: value = printer_->colorMode() == QPrinter::GrayScale ? 1 : 2; return true;
     case PrinterProperty::PrintQuality:
       value = static_cast<int16_t>(std::clamp(printer_->resolution(), 1, 32767));
       return true;
-    case PrinterProperty::PaperBin:
-      return false;  // Qt chooses no paper source on this platform
+    case PrinterProperty::PaperBin: return false;  // Qt chooses no paper source on this platform
     case PrinterProperty::PaperSize: {
       int id = printer_->pageLayout().pageSize().windowsId();
       if (id <= 0) return false;
@@ -343,16 +342,15 @@ bool QtPrinter::setProperty(PrinterProperty p, int16_t value) {
     }
     case PrinterProperty::PrintQuality: {
       if (value <= 0 || drawing()) return false;
-      bool offered = pdf_ ? std::find(std::begin(kPdfResolutions), std::end(kPdfResolutions), value) !=
-                                std::end(kPdfResolutions)
-                          : (info_.supportedResolutions().isEmpty() ? value == printer_->resolution()
-                                                                    : info_.supportedResolutions().contains(value));
+      bool offered =
+          pdf_ ? std::find(std::begin(kPdfResolutions), std::end(kPdfResolutions), value) != std::end(kPdfResolutions)
+               : (info_.supportedResolutions().isEmpty() ? value == printer_->resolution()
+                                                         : info_.supportedResolutions().contains(value));
       if (!offered) return false;
       printer_->setResolution(value);
       return true;
     }
-    case PrinterProperty::PaperBin:
-      return false;
+    case PrinterProperty::PaperBin: return false;
     case PrinterProperty::PaperSize: {
       QPageSize::PageSizeId id = QPageSize::id(static_cast<int>(value));
       if (value <= 0 || id == QPageSize::Custom) return false;
@@ -395,8 +393,8 @@ class PrintSetupDialog : public QDialog {
 
     using Items = std::vector<std::pair<const char*, int>>;
     std::vector<std::pair<QString, int>> sizes;
-    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::A4, QPageSize::A3,
-                                     QPageSize::A5, QPageSize::Executive, QPageSize::Tabloid, QPageSize::B5})
+    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::A4, QPageSize::A3, QPageSize::A5,
+                                     QPageSize::Executive, QPageSize::Tabloid, QPageSize::B5})
       sizes.emplace_back(QPageSize::name(id), QPageSize::windowsId(id));
 
     choice(form, "orientation", "&Orientation:", Items{{"Portrait", 1}, {"Landscape", 2}}, settings[0]);
@@ -412,8 +410,13 @@ class PrintSetupDialog : public QDialog {
     choice(form, "printquality", "&Resolution:", Items{{"300 dpi", 300}, {"600 dpi", 600}, {"1200 dpi", 1200}},
            settings[4]);
     choice(form, "paperbin", "Paper &source:",
-           Items{{"Upper tray", 1}, {"Lower tray", 2}, {"Middle tray", 3}, {"Manual feed", 4}, {"Envelope", 5},
-                 {"Automatic", 7}, {"Cassette", 14}},
+           Items{{"Upper tray", 1},
+                 {"Lower tray", 2},
+                 {"Middle tray", 3},
+                 {"Manual feed", 4},
+                 {"Envelope", 5},
+                 {"Automatic", 7},
+                 {"Cassette", 14}},
            settings[5]);
     combos_.back()->setEnabled(false);  // no printer here takes a paper source
     auto* papersize = addcombo("papersize");
@@ -434,7 +437,8 @@ class PrintSetupDialog : public QDialog {
     r.devicename = printer_->currentText().toStdString();
     // Record order: orientation, copies, duplex, colour, quality, bin, size.
     r.settings[1] = static_cast<int16_t>(copies_->value());
-    for (size_t i = 0; i < combos_.size(); ++i) r.settings[kSlots[i]] = static_cast<int16_t>(combos_[i]->currentData().toInt());
+    for (size_t i = 0; i < combos_.size(); ++i)
+      r.settings[kSlots[i]] = static_cast<int16_t>(combos_[i]->currentData().toInt());
     return r;
   }
 

@@ -77,8 +77,8 @@ QString QtTextEngine::family(const std::string& name) {
   // The fonts of the platform the settings came from are not installed here:
   // map them by kind. Any installed family (from the font dialog) is used as it is.
   bool windowsname = n.startsWith(QLatin1String("MS "), Qt::CaseInsensitive) || contains(n, "courier") ||
-                     contains(n, "arial") || contains(n, "times") || contains(n, "fixedsys") ||
-                     contains(n, "system") || contains(n, "terminal") || contains(n, "small fonts");
+                     contains(n, "arial") || contains(n, "times") || contains(n, "fixedsys") || contains(n, "system") ||
+                     contains(n, "terminal") || contains(n, "small fonts");
   if (!n.isEmpty() && !windowsname && QFontDatabase::hasFamily(n)) return n;
   if (contains(n, "courier") || contains(n, "fixedsys") || contains(n, "terminal") || contains(n, "mono") ||
       contains(n, "console"))
