@@ -5,9 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
-tarnell_install clang libclang-rt-14-dev --optional cups printer-driver-cups-pdf
+tarnell_install clang clang-format libclang-rt-14-dev --optional cups printer-driver-cups-pdf
 export QT_QPA_PLATFORM=offscreen
 export TARNELL_NO_SINGLE_INSTANCE=1
+
+echo "== source format"
+if ! scripts/format-check.sh >format-check.log; then
+  tail -n 60 format-check.log
+  echo "Lines not in the style of .clang-format: scripts/format-check.sh --fix formats them."
+  exit 1
+fi
+rm -f format-check.log
 
 echo "== build and test"
 tarnell_build build -DTARNELL_WERROR=ON
