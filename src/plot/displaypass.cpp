@@ -94,13 +94,16 @@ void pagepercentileclip(Viewer& v) {
   p.pclipvalue = percentileabs(values, v.view.proc.pclip);
 }
 
+float fullcolour(const Viewer& v) {
+  return v.plot.clipamp > 0 ? static_cast<float>(v.plot.clipamp) : v.settings.tracespacing;
+}
+
 std::vector<std::string> colorbarlabels(const Viewer& v) {
   const DisplaySettings& s = v.settings;
-  const PlotState& p = v.plot;
   if (s.normalize != 0 || v.view.proc.relevels()) return {"+1", "0", "-1"};
   // The sample value that paints full colour: the one that would swing one
   // trace spacing (or the clip) at the gain and divisor of the plot.
-  const double full = p.clipamp > 0 ? p.clipamp : s.tracespacing;
+  const double full = fullcolour(v);
   const double top =
       s.tracespacing > 0 ? v.file.datadivisor * full / (std::pow(10.0, s.normdivisor / 20.0) * s.tracespacing) : 0;
   return {shortnumber(top), "0", shortnumber(-top)};

@@ -40,6 +40,10 @@ void processtrace(Viewer& v, int32_t nsamp);
 // (v.plot.pclipvalue; 0 when the clip is off or the page has no samples).
 void pagepercentileclip(Viewer& v);
 
+// The deflection in pixels that paints full colour in variable density: one
+// trace spacing, or the clip when clipping is on.
+float fullcolour(const Viewer& v);
+
 // The colour bar beside variable density, at the picture's right edge, with
 // its labels; nothing unless the bar is on and density is on display.
 void drawcolorbar(Viewer& v);

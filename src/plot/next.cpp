@@ -275,7 +275,7 @@ void paintdensity(TraceRun& run, int32_t nrows, int32_t nsamp) {
   Viewer& v = run.v;
   PlotState& p = v.plot;
   const DisplaySettings& s = v.settings;
-  const float full = p.clipamp > 0 ? static_cast<float>(p.clipamp) : s.tracespacing;
+  const float full = fullcolour(v);
   const float spacing = s.tracespacing * (static_cast<float>(kDensityLevels) / full);
   normaltot(v.buf.trdata.data() + 1, p.tracerows.data() + 1, p.samplesperrow, nrows, p.startrow, nsamp,
             p.clipamp > 0 ? kDensityLevels : 0, s.normalize, spacing, v.file.datadivisor, s.normdivisor);
